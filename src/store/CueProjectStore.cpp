@@ -1,0 +1,452 @@
+#include "CueProjectStore.h"
+
+#include "FileSystem.h"
+#include "ProjectPackageChecks.h"
+#include "ProjectPackageLayout.h"
+#include "ProjectPackageReader.h"
+#include "ProjectPackageWriter.h"
+#include "ProjectPersistence.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+QString defaultApplicationSupportFolder()
+{
+    QString location = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (location.isEmpty())
+        location = QDir::homePath() + QStringLiteral("/.local/share");
+    return location;
+}
+
+} // namespace
+
+CueProjectStore::CueProjectStore(const std::optional<QString>& applicationSupportFolder, QObject* parent)
+    : QObject(parent)
+{
+    m_supportFolder = FileSystem::joined(FileSystem::standardized(applicationSupportFolder.value_or(defaultApplicationSupportFolder())),
+                                         supportFolderName);
+    m_fallbackProjectFileURL = FileSystem::joined(m_supportFolder, QStringLiteral("current-project.json"));
+    m_fallbackAudioDirectory = FileSystem::joined(m_supportFolder, ProjectPackageLayout::audioFolderName);
+    m_projectFileURL = m_fallbackProjectFileURL;
+    m_audioDirectory = m_fallbackAudioDirectory;
+    m_project = makePlaceholderProject();
+    m_selectedCueID.reset();
+    removeStaleUndoStorage();
+}
+
+CueProject CueProjectStore::makePlaceholderProject()
+{
+    return CueProject::makeNew(placeholderProjectName);
+}
+
+// MARK: observable assignments
+
+void CueProjectStore::assignProject(const CueProject& project)
+{
+    if (m_project == project)
+        return;
+    m_project = project;
+    emit projectChanged();
+}
+
+void CueProjectStore::assignSelectedCueID(const std::optional<QUuid>& id)
+{
+    if (m_selectedCueID == id)
+        return;
+    m_selectedCueID = id;
+    emit selectedCueIDChanged();
+}
+
+void CueProjectStore::assignCopiedCue(const std::optional<Cue>& cue)
+{
+    if (m_copiedCue == cue)
+        return;
+    m_copiedCue = cue;
+    emit copiedCueChanged();
+}
+
+void CueProjectStore::assignProjectPackageURL(const std::optional<QString>& url)
+{
+    if (m_projectPackageURL == url)
+        return;
+    m_projectPackageURL = url;
+    emit projectPackageURLChanged();
+}
+
+void CueProjectStore::assignIsProjectOpen(bool open)
+{
+    if (m_isProjectOpen == open)
+        return;
+    m_isProjectOpen = open;
+    emit isProjectOpenChanged();
+}
+
+void CueProjectStore::assignCanUndo(bool value)
+{
+    if (m_canUndo == value)
+        return;
+    m_canUndo = value;
+    emit canUndoChanged();
+}
+
+void CueProjectStore::assignCanRedo(bool value)
+{
+    if (m_canRedo == value)
+        return;
+    m_canRedo = value;
+    emit canRedoChanged();
+}
+
+void CueProjectStore::assignHasUnsavedChanges(bool value)
+{
+    if (m_hasUnsavedChanges == value)
+        return;
+    m_hasUnsavedChanges = value;
+    emit hasUnsavedChangesChanged();
+}
+
+void CueProjectStore::incrementLoadRevision()
+{
+    ++m_projectLoadRevision;
+    emit projectLoadRevisionChanged();
+}
+
+// MARK: direct changes
+
+void CueProjectStore::setProject(const CueProject& project)
+{
+    assignProject(project);
+}
+
+void CueProjectStore::setSelectedCueID(const std::optional<QUuid>& id)
+{
+    assignSelectedCueID(id);
+    if (m_project.selectedCueID != m_selectedCueID) {
+        m_project.selectedCueID = m_selectedCueID;
+        emit projectChanged();
+        if (!m_isPerformingUndo)
+            scheduleSave();
+    }
+}
+
+void CueProjectStore::setLastError(const QString& title, const QString& message)
+{
+    if (m_lastErrorTitle != title) {
+        m_lastErrorTitle = title;
+        emit lastErrorTitleChanged();
+    }
+    if (m_lastError != message) {
+        m_lastError = message;
+        emit lastErrorChanged();
+    }
+}
+
+void CueProjectStore::clearLastError()
+{
+    if (m_lastErrorTitle) {
+        m_lastErrorTitle.reset();
+        emit lastErrorTitleChanged();
+    }
+    if (m_lastError) {
+        m_lastError.reset();
+        emit lastErrorChanged();
+    }
+}
+
+// MARK: unsaved state and saving
+
+void CueProjectStore::synchronizeActivePlaylist()
+{
+    if (!m_project.activePlaylistID)
+        return;
+    for (CuePlaylist& playlist : m_project.playlists) {
+        if (playlist.id == *m_project.activePlaylistID) {
+            if (playlist.cues != m_project.cues) {
+                playlist.cues = m_project.cues;
+                emit projectChanged();
+            }
+            return;
+        }
+    }
+}
+
+void CueProjectStore::recomputeUnsavedState()
+{
+    synchronizeActivePlaylist();
+    if (m_project.selectedCueID != m_selectedCueID) {
+        m_project.selectedCueID = m_selectedCueID;
+        emit projectChanged();
+    }
+    if (!m_savedProjectSnapshot)
+        assignHasUnsavedChanges(m_isProjectOpen);
+    else
+        assignHasUnsavedChanges(m_project != *m_savedProjectSnapshot);
+}
+
+void CueProjectStore::scheduleSave()
+{
+    if (!m_isProjectOpen || m_isPerformingUndo)
+        return;
+    recomputeUnsavedState();
+}
+
+StoreResult CueProjectStore::save()
+{
+    if (!m_isProjectOpen)
+        return {};
+    if (auto created = FileSystem::createDirectories(m_audioDirectory); !created)
+        return StoreError(created.error());
+    synchronizeActivePlaylist();
+    if (m_project.selectedCueID != m_selectedCueID) {
+        m_project.selectedCueID = m_selectedCueID;
+        emit projectChanged();
+    }
+    auto bytes = ProjectPersistence::encode(m_project);
+    if (!bytes)
+        return StoreError(bytes.error());
+    if (auto written = FileSystem::writeFileAtomically(m_projectFileURL, bytes.value()); !written)
+        return StoreError(written.error());
+    m_savedProjectSnapshot = m_project;
+    assignHasUnsavedChanges(false);
+    return {};
+}
+
+StoreResult CueProjectStore::saveBeforeReplacing()
+{
+    if (!m_isProjectOpen)
+        return {};
+    scheduleSave();
+    const bool hadUnsavedChanges = m_hasUnsavedChanges;
+    StoreResult saved = save();
+    if (!saved && hadUnsavedChanges)
+        return saved;
+    return {};
+}
+
+// MARK: lifecycle
+
+StoreResult CueProjectStore::createNewProject(const QString& location)
+{
+    if (auto saved = saveBeforeReplacing(); !saved)
+        return saved;
+
+    const QString package = ProjectPackageLayout::withPackageExtension(location);
+    QString name = FileSystem::baseName(package);
+    if (name.isEmpty())
+        name = newProjectFallbackName;
+    const CueProject project = CueProject::makeNew(name);
+
+    if (auto written = ProjectPackageWriter::writePackage(project, std::nullopt, package); !written)
+        return written;
+    adopt(package, project, std::nullopt, true);
+    return {};
+}
+
+StoreResult CueProjectStore::openProject(const QString& packageLocation)
+{
+    const QString package = FileSystem::standardized(packageLocation);
+    auto project = ProjectPackageReader::read(package);
+    if (!project)
+        return project.error();
+    if (auto saved = saveBeforeReplacing(); !saved)
+        return saved;
+    adopt(package, project.value(), std::nullopt, true);
+    return {};
+}
+
+void CueProjectStore::adopt(const QString& package, const CueProject& project, const std::optional<QUuid>& selection,
+                            bool clearUndo)
+{
+    if (clearUndo)
+        clearUndoHistory();
+    m_projectFileURL = ProjectPackageLayout::projectFile(package);
+    m_audioDirectory = ProjectPackageLayout::audioFolder(package);
+    assignIsProjectOpen(true);
+    assignProjectPackageURL(package);
+    assignCopiedCue(std::nullopt);
+    assignProject(project);
+
+    const bool selectionExists = selection && std::any_of(m_project.cues.cbegin(), m_project.cues.cend(),
+                                                          [&](const Cue& cue) { return cue.id == *selection; });
+    const std::optional<QUuid> chosen = selectionExists ? selection : restoredSelection();
+    assignSelectedCueID(chosen);
+    if (m_project.selectedCueID != chosen) {
+        m_project.selectedCueID = chosen;
+        emit projectChanged();
+    }
+
+    m_savedProjectSnapshot = m_project;
+    assignHasUnsavedChanges(false);
+    incrementLoadRevision();
+    // Linux file managers have no per-folder document icon that the package could carry
+    // without writing into it, so the package keeps the desktop's folder icon.
+    if (clearUndo)
+        removeStaleUndoStorage();
+}
+
+std::optional<QUuid> CueProjectStore::restoredSelection() const
+{
+    if (m_project.selectedCueID) {
+        for (const Cue& cue : m_project.cues)
+            if (cue.id == *m_project.selectedCueID)
+                return cue.id;
+    }
+    if (m_project.cues.isEmpty())
+        return std::nullopt;
+    return m_project.cues.first().id;
+}
+
+StoreResult CueProjectStore::closeProject()
+{
+    if (!m_isProjectOpen)
+        return {};
+    if (auto saved = save(); !saved)
+        return saved;
+    clearUndoHistory();
+    m_projectFileURL = m_fallbackProjectFileURL;
+    m_audioDirectory = m_fallbackAudioDirectory;
+    assignIsProjectOpen(false);
+    assignProjectPackageURL(std::nullopt);
+    assignProject(makePlaceholderProject());
+    assignSelectedCueID(std::nullopt);
+    assignCopiedCue(std::nullopt);
+    if (m_project.selectedCueID) {
+        m_project.selectedCueID.reset();
+        emit projectChanged();
+    }
+    m_savedProjectSnapshot.reset();
+    assignHasUnsavedChanges(false);
+    incrementLoadRevision();
+    return {};
+}
+
+QString CueProjectStore::projectWindowTitle() const
+{
+    if (!m_isProjectOpen)
+        return QStringLiteral("Quorvel Player");
+    const QString title = m_projectPackageURL ? FileSystem::baseName(*m_projectPackageURL) : m_project.name;
+    return title.isEmpty() ? QStringLiteral("Quorvel Player") : title;
+}
+
+QString CueProjectStore::suggestedProjectFileName() const
+{
+    QString name = m_projectPackageURL ? FileSystem::baseName(*m_projectPackageURL) : m_project.name;
+    if (name.isEmpty())
+        name = QStringLiteral("Quorvel Playerプロジェクト");
+    return name + QStringLiteral(".qvp");
+}
+
+// MARK: save-as and rename
+
+StoreResult CueProjectStore::saveProjectAs(const QString& location)
+{
+    synchronizeActivePlaylist();
+    const QString destination = ProjectPackageLayout::withPackageExtension(location);
+    if (m_projectPackageURL && destination == FileSystem::standardized(*m_projectPackageURL))
+        return save();
+
+    CueProject copy = m_project;
+    copy.name = FileSystem::baseName(destination);
+    if (auto written = ProjectPackageWriter::writePackage(copy, m_audioDirectory, destination); !written)
+        return written;
+    adopt(destination, copy, m_selectedCueID, false);
+    return {};
+}
+
+StoreResult CueProjectStore::renameProject(const QString& requestedName)
+{
+    if (!m_isProjectOpen || !m_projectPackageURL)
+        return {};
+
+    QString name = requestedName.trimmed();
+    if (name.endsWith(QStringLiteral(".qvp"), Qt::CaseInsensitive)) {
+        name.chop(4);
+        name = name.trimmed();
+    }
+    if (name.isEmpty())
+        return StoreError(ProjectPackageError::emptyProjectName());
+    if (name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char(':')))
+        return StoreError(ProjectPackageError::invalidProjectName());
+
+    const QString current = FileSystem::standardized(*m_projectPackageURL);
+    const QString parent = FileSystem::parentPath(current);
+    const QString target = FileSystem::standardized(FileSystem::joined(parent, name + QStringLiteral(".qvp")));
+    const bool differsIgnoringCase = current.compare(target, Qt::CaseInsensitive) != 0;
+    if (differsIgnoringCase && FileSystem::itemExists(target))
+        return StoreError(ProjectPackageError::projectNameAlreadyExists(name));
+
+    const CueProject kept = m_project;
+    auto fail = [&](const StoreError& error) -> StoreResult {
+        assignProject(kept);
+        (void)save();
+        if (std::holds_alternative<ProjectPackageError>(error))
+            return error;
+        return StoreError(ProjectPackageError::projectRenameFailed());
+    };
+
+    CueProject renamed = m_project;
+    renamed.name = name;
+    assignProject(renamed);
+    if (auto saved = save(); !saved)
+        return fail(saved.error());
+
+    if (current != target) {
+        if (!differsIgnoringCase) {
+            const QString intermediate = FileSystem::joined(parent, ProjectPackageLayout::renamePackageName());
+            if (auto moved = FileSystem::moveItem(current, intermediate); !moved)
+                return fail(moved.error());
+            if (auto moved = FileSystem::moveItem(intermediate, target); !moved) {
+                (void)FileSystem::moveItem(intermediate, current);
+                return fail(moved.error());
+            }
+        } else if (auto moved = FileSystem::moveItem(current, target); !moved) {
+            return fail(moved.error());
+        }
+    }
+
+    m_projectFileURL = ProjectPackageLayout::projectFile(target);
+    m_audioDirectory = ProjectPackageLayout::audioFolder(target);
+    assignProjectPackageURL(target);
+    for (UndoState& state : m_undoHistory)
+        state.audioDirectory = m_audioDirectory;
+    for (UndoState& state : m_redoHistory)
+        state.audioDirectory = m_audioDirectory;
+    m_savedProjectSnapshot = m_project;
+    assignHasUnsavedChanges(false);
+    incrementLoadRevision();
+    return {};
+}
+
+// MARK: undo storage clean-up
+
+void CueProjectStore::clearUndoHistory()
+{
+    QSet<QString> storageFolders;
+    for (const UndoState& state : std::as_const(m_undoHistory))
+        storageFolders.insert(UndoState::undoStorageFolder(state.audioDirectory));
+    for (const UndoState& state : std::as_const(m_redoHistory))
+        storageFolders.insert(UndoState::undoStorageFolder(state.audioDirectory));
+    for (const QString& folder : std::as_const(storageFolders))
+        (void)FileSystem::removeItem(folder);
+    m_undoHistory.clear();
+    m_redoHistory.clear();
+    assignCanUndo(false);
+    assignCanRedo(false);
+    m_undoCoalescingKey.reset();
+}
+
+void CueProjectStore::removeStaleUndoStorage()
+{
+    (void)FileSystem::removeItem(UndoState::undoStorageFolder(m_audioDirectory));
+}
+
+} // namespace quorvel

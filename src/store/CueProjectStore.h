@@ -1,0 +1,145 @@
+#pragma once
+
+#include "CueProject.h"
+#include "StoreError.h"
+#include "UndoState.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace quorvel {
+
+// The one owner of the open project: its package on disk, opening, creating, saving, renaming
+// and closing, the selection, the cue clipboard and the undo history. Main thread only; every
+// file operation runs synchronously inside the call that needs it.
+class CueProjectStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(quorvel::CueProject project READ project NOTIFY projectChanged)
+    Q_PROPERTY(std::optional<QUuid> selectedCueID READ selectedCueID WRITE setSelectedCueID NOTIFY selectedCueIDChanged)
+    Q_PROPERTY(std::optional<QString> lastErrorTitle READ lastErrorTitle NOTIFY lastErrorTitleChanged)
+    Q_PROPERTY(std::optional<QString> lastError READ lastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(std::optional<quorvel::Cue> copiedCue READ copiedCue NOTIFY copiedCueChanged)
+    Q_PROPERTY(std::optional<QString> projectPackageURL READ projectPackageURL NOTIFY projectPackageURLChanged)
+    Q_PROPERTY(int projectLoadRevision READ projectLoadRevision NOTIFY projectLoadRevisionChanged)
+    Q_PROPERTY(bool isProjectOpen READ isProjectOpen NOTIFY isProjectOpenChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY canRedoChanged)
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY hasUnsavedChangesChanged)
+
+public:
+    static inline const QString supportFolderName = QStringLiteral("Quorvel Player");
+    static inline const QString placeholderProjectName = QStringLiteral("プロジェクトを開いてください");
+    static inline const QString newProjectFallbackName = QStringLiteral("新規プロジェクト");
+
+    // Starts with no project open. The support folder is `applicationSupportFolder` or the
+    // user's XDG data location, plus "Quorvel Player".
+    explicit CueProjectStore(const std::optional<QString>& applicationSupportFolder = std::nullopt,
+                             QObject* parent = nullptr);
+
+    const CueProject& project() const { return m_project; }
+    std::optional<QUuid> selectedCueID() const { return m_selectedCueID; }
+    std::optional<QString> lastErrorTitle() const { return m_lastErrorTitle; }
+    std::optional<QString> lastError() const { return m_lastError; }
+    std::optional<Cue> copiedCue() const { return m_copiedCue; }
+    std::optional<QString> projectPackageURL() const { return m_projectPackageURL; }
+    int projectLoadRevision() const { return m_projectLoadRevision; }
+    bool isProjectOpen() const { return m_isProjectOpen; }
+    bool canUndo() const { return m_canUndo; }
+    bool canRedo() const { return m_canRedo; }
+    bool hasUnsavedChanges() const { return m_hasUnsavedChanges; }
+
+    // Where the store reads and writes now: the open package's, or the fallback locations.
+    QString projectFileURL() const { return m_projectFileURL; }
+    QString audioDirectory() const { return m_audioDirectory; }
+    QString supportFolder() const { return m_supportFolder; }
+
+    // Views change the document directly with this, between registerUndo and scheduleSave.
+    void setProject(const CueProject& project);
+    // Selecting a cue also writes it into the document (the selection is saved with it).
+    void setSelectedCueID(const std::optional<QUuid>& id);
+    // The error pair shown by the window; always set together.
+    void setLastError(const QString& title, const QString& message);
+    void clearLastError();
+
+    StoreResult createNewProject(const QString& location);
+    StoreResult openProject(const QString& packageLocation);
+    StoreResult closeProject();
+
+    QString projectWindowTitle() const;
+    QString suggestedProjectFileName() const;
+
+    // Recomputes hasUnsavedChanges; writes nothing.
+    void scheduleSave();
+    StoreResult save();
+    StoreResult saveProjectAs(const QString& location);
+    StoreResult renameProject(const QString& requestedName);
+
+signals:
+    void projectChanged();
+    void selectedCueIDChanged();
+    void lastErrorTitleChanged();
+    void lastErrorChanged();
+    void copiedCueChanged();
+    void projectPackageURLChanged();
+    void projectLoadRevisionChanged();
+    void isProjectOpenChanged();
+    void canUndoChanged();
+    void canRedoChanged();
+    void hasUnsavedChangesChanged();
+
+private:
+    void adopt(const QString& package, const CueProject& project, const std::optional<QUuid>& selection,
+               bool clearUndo);
+    // Saves the open project before another replaces it. A failure matters only when there
+    // are unsaved changes: they would be lost, so the caller must stop.
+    StoreResult saveBeforeReplacing();
+    void recomputeUnsavedState();
+    void synchronizeActivePlaylist();
+    std::optional<QUuid> restoredSelection() const;
+    static CueProject makePlaceholderProject();
+
+    void clearUndoHistory();
+    void removeStaleUndoStorage();
+
+    void assignProject(const CueProject& project);
+    void assignSelectedCueID(const std::optional<QUuid>& id);
+    void assignCopiedCue(const std::optional<Cue>& cue);
+    void assignProjectPackageURL(const std::optional<QString>& url);
+    void assignIsProjectOpen(bool open);
+    void assignCanUndo(bool value);
+    void assignCanRedo(bool value);
+    void assignHasUnsavedChanges(bool value);
+    void incrementLoadRevision();
+
+    CueProject m_project;
+    std::optional<QUuid> m_selectedCueID;
+    std::optional<QString> m_lastErrorTitle;
+    std::optional<QString> m_lastError;
+    std::optional<Cue> m_copiedCue;
+    std::optional<QString> m_projectPackageURL;
+    int m_projectLoadRevision = 0;
+    bool m_isProjectOpen = false;
+    bool m_canUndo = false;
+    bool m_canRedo = false;
+    bool m_hasUnsavedChanges = false;
+
+    QString m_supportFolder;
+    QString m_fallbackProjectFileURL;
+    QString m_fallbackAudioDirectory;
+    QString m_projectFileURL;
+    QString m_audioDirectory;
+    QList<UndoState> m_undoHistory;
+    QList<UndoState> m_redoHistory;
+    std::optional<QString> m_undoCoalescingKey;
+    bool m_isPerformingUndo = false;
+    std::optional<CueProject> m_savedProjectSnapshot;
+};
+
+} // namespace quorvel
+
+Q_DECLARE_METATYPE(quorvel::CueProject)
+Q_DECLARE_METATYPE(quorvel::Cue)

@@ -1,0 +1,291 @@
+// Saving must never leave a package that does not open: not when the process dies in the middle
+// of a save, and not when the disk is full.
+
+#include "CueProjectStore.h"
+#include "FileSystem.h"
+#include "ProjectPackageLayout.h"
+#include "ProjectPackageReader.h"
+#include "SaveCrashScript.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace quorvel;
+
+namespace {
+
+// A small tmpfs mounted for one test and always unmounted when it ends.
+class TmpfsMount {
+public:
+    explicit TmpfsMount(QString path) : m_path(std::move(path)) {}
+    ~TmpfsMount()
+    {
+        if (!m_mounted)
+            return;
+        if (run(QStringLiteral("umount"), {m_path}) != 0)
+            run(QStringLiteral("umount"), {QStringLiteral("-l"), m_path});
+    }
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
+
+    // Returns the reason when mounting is refused.
+    std::optional<QString> mount(const QString& size)
+    {
+        QString output;
+        if (run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=") + size, QStringLiteral("tmpfs"), m_path},
+                &output)
+            != 0)
+            return output.trimmed();
+        m_mounted = true;
+        return std::nullopt;
+    }
+
+private:
+    static int run(const QString& program, const QStringList& arguments, QString* output = nullptr)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        if (!process.waitForStarted() || !process.waitForFinished(30000)) {
+            if (output)
+                *output = program + QStringLiteral(": ") + process.errorString();
+            return -1;
+        }
+        if (output)
+            *output = QString::fromLocal8Bit(process.readAll());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    QString m_path;
+    bool m_mounted = false;
+};
+
+// Leftovers of an atomic write of "Project.json" that did not finish.
+QStringList temporaryProjectFiles(const QString& package)
+{
+    return QDir(package).entryList({ProjectPackageLayout::projectFileName + QStringLiteral(".*")},
+                                   QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// The generation that the last complete "saved N" line reports, or `fallback` when there is none.
+int lastReportedGeneration(const QByteArray& output, int fallback)
+{
+    int generation = fallback;
+    const QList<QByteArray> lines = output.split('\n');
+    // The last piece follows the last newline and may be a line cut short by the kill.
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines.at(i).startsWith("saved ")) {
+            bool numeric = false;
+            const int value = lines.at(i).mid(6).toInt(&numeric);
+            if (numeric)
+                generation = value;
+        }
+    }
+    return generation;
+}
+
+QString cueSummary(const CueProject& project)
+{
+    return QStringLiteral("%1 cues, fadeIn %2, audioListWidth %3")
+        .arg(project.cues.size())
+        .arg(project.fadeInDuration)
+        .arg(project.workspaceState.audioListWidth);
+}
+
+} // namespace
+
+class SaveReliabilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void killedWhileSavingLeavesOldOrNewVersion();
+    void saveOnFullDiskFailsAndKeepsPreviousFile();
+};
+
+// A child process saves generation after generation; it is killed at random moments. After
+// every kill the package must open and hold the generation that the child last reported as
+// saved or the one after it (a save that was under way), complete and exactly as written.
+void SaveReliabilityTest::killedWhileSavingLeavesOldOrNewVersion()
+{
+    constexpr int killCount = 40;
+    quint32 seed = 20261207;
+    if (const QByteArray given = qgetenv("QUORVEL_SAVE_CRASH_SEED"); !given.isEmpty())
+        seed = given.toUInt();
+    qInfo("random seed %u (set QUORVEL_SAVE_CRASH_SEED to repeat another run)", seed);
+    QRandomGenerator random(seed);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString support = folder.filePath(QStringLiteral("support"));
+    const QString package = folder.filePath(QStringLiteral("Crash.qvp"));
+    {
+        CueProjectStore store(support);
+        auto created = store.createNewProject(package);
+        QVERIFY2(created, qPrintable(created ? QString() : describe(created.error())));
+    }
+    auto base = ProjectPackageReader::read(package);
+    QVERIFY2(base, qPrintable(base ? QString() : describe(base.error())));
+
+    // The document of `generation`, advanced step by step as the child advances.
+    int generation = 0;
+    CueProject expected = base.value();
+    int leftoverKills = 0;
+    int newerVersionKills = 0;
+
+    for (int round = 0; round < killCount; ++round) {
+        QProcess child;
+        child.start(QStringLiteral(SAVE_CRASH_CHILD), {package, QString::number(generation), support});
+        QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+        QByteArray output;
+        while (!output.contains("opened\n")) {
+            if (!child.waitForReadyRead(30000)) {
+                child.kill();
+                child.waitForFinished();
+                QFAIL(qPrintable(QStringLiteral("round %1: the child did not open the package: %2")
+                                     .arg(round)
+                                     .arg(QString::fromLocal8Bit(child.readAllStandardError()))));
+            }
+            output += child.readAllStandardOutput();
+        }
+        const int delay = random.bounded(5, 61);
+        QThread::msleep(delay);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(30000));
+        output += child.readAllStandardOutput();
+        // A child that ended by itself met an error of its own before the kill.
+        QVERIFY2(child.exitStatus() == QProcess::CrashExit,
+                 qPrintable(QStringLiteral("round %1: the child ended by itself: %2")
+                                .arg(round)
+                                .arg(QString::fromLocal8Bit(child.readAllStandardError()))));
+
+        const int reported = lastReportedGeneration(output, generation);
+        QVERIFY(reported >= generation);
+        while (generation < reported)
+            SaveCrashScript::advance(expected, ++generation);
+        CueProject following = expected;
+        SaveCrashScript::advance(following, generation + 1);
+
+        if (!temporaryProjectFiles(package).isEmpty())
+            ++leftoverKills;
+
+        auto read = ProjectPackageReader::read(package);
+        QVERIFY2(read, qPrintable(QStringLiteral("round %1 (killed after %2 ms, generation %3 reported): %4")
+                                      .arg(round)
+                                      .arg(delay)
+                                      .arg(reported)
+                                      .arg(read ? QString() : describe(read.error()))));
+        CueProjectStore reader(support);
+        auto opened = reader.openProject(package);
+        QVERIFY2(opened, qPrintable(opened ? QString() : describe(opened.error())));
+        QCOMPARE(reader.project(), read.value());
+
+        if (read.value() == following) {
+            expected = following;
+            ++generation;
+            ++newerVersionKills;
+        } else if (read.value() != expected) {
+            QFAIL(qPrintable(QStringLiteral("round %1 (killed after %2 ms): the package holds neither generation %3 "
+                                            "(%4) nor %5 (%6) but %7")
+                                 .arg(round)
+                                 .arg(delay)
+                                 .arg(reported)
+                                 .arg(cueSummary(expected))
+                                 .arg(reported + 1)
+                                 .arg(cueSummary(following))
+                                 .arg(cueSummary(read.value()))));
+        }
+    }
+
+    qInfo("%d kills: reached generation %d (%lld cues); %d kills found a save's new version already in place, "
+          "%d left a temporary file of an interrupted write",
+          killCount, generation, qlonglong(expected.cues.size()), newerVersionKills, leftoverKills);
+    // Without saves between the kills the test would have proven nothing.
+    QVERIFY(generation > 0);
+}
+
+// With no room left on the disk, saving fails, the previous "Project.json" stays byte for byte,
+// the project stays unsaved and the failed write leaves nothing behind; once there is room again
+// the same save succeeds.
+void SaveReliabilityTest::saveOnFullDiskFailsAndKeepsPreviousFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString disk = folder.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(disk));
+    TmpfsMount mount(disk);
+    if (const std::optional<QString> refused = mount.mount(QStringLiteral("64k")))
+        QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs to fill up (needs root): ") + *refused));
+
+    CueProjectStore store(folder.filePath(QStringLiteral("support")));
+    const QString package = disk + QStringLiteral("/Full.qvp");
+    auto created = store.createNewProject(package);
+    QVERIFY2(created, qPrintable(created ? QString() : describe(created.error())));
+    {
+        QFile audio(FileSystem::joined(store.audioDirectory(), QStringLiteral("a.wav")));
+        QVERIFY(audio.open(QIODevice::WriteOnly));
+        QCOMPARE(audio.write(QByteArray(1024, 'a')), qint64(1024));
+    }
+    CueProject project = store.project();
+    project.cues.append(Cue(QUuid::createUuid(), QStringLiteral("最初"), QStringLiteral("a.wav"), 5, QString(),
+                            Cue::defaultColorHex, 1.0, false, Cue::defaultOutputChannels, 0));
+    store.setProject(project);
+    store.scheduleSave();
+    QVERIFY(store.save());
+    const QString projectFile = ProjectPackageLayout::projectFile(package);
+    const auto before = FileSystem::readFile(projectFile);
+    QVERIFY(before);
+
+    // Fill every remaining block.
+    {
+        const QByteArray filler = QFile::encodeName(disk + QStringLiteral("/filler"));
+        const int descriptor = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(descriptor >= 0);
+        const QByteArray block(4096, 'f');
+        int error = 0;
+        for (;;) {
+            const ssize_t written = ::write(descriptor, block.constData(), size_t(block.size()));
+            if (written < 0) {
+                error = errno;
+                break;
+            }
+        }
+        ::close(descriptor);
+        QCOMPARE(error, ENOSPC);
+    }
+
+    for (int i = 0; i < 100; ++i)
+        project.cues.append(Cue(QUuid::createUuid(), QStringLiteral("キュー %1").arg(i), QStringLiteral("a.wav"), 5,
+                                QStringLiteral("メモ"), Cue::defaultColorHex, 1.0, false, Cue::defaultOutputChannels, 0));
+    store.setProject(project);
+    store.scheduleSave();
+    QVERIFY(store.hasUnsavedChanges());
+
+    auto failed = store.save();
+    QVERIFY2(!failed, "saving onto a full disk reported success");
+    QVERIFY(!describe(failed.error()).isEmpty());
+    QVERIFY(store.hasUnsavedChanges());
+    const auto after = FileSystem::readFile(projectFile);
+    QVERIFY(after);
+    QCOMPARE(after.value(), before.value());
+    QCOMPARE(temporaryProjectFiles(package), QStringList());
+
+    QVERIFY(QFile::remove(disk + QStringLiteral("/filler")));
+    auto saved = store.save();
+    QVERIFY2(saved, qPrintable(saved ? QString() : describe(saved.error())));
+    QVERIFY(!store.hasUnsavedChanges());
+    auto reread = ProjectPackageReader::read(package);
+    QVERIFY2(reread, qPrintable(reread ? QString() : describe(reread.error())));
+    QCOMPARE(reread->cues.size(), qsizetype(101));
+}
+
+QTEST_GUILESS_MAIN(SaveReliabilityTest)
+#include "tst_save_reliability.moc"
