@@ -28,8 +28,10 @@ QString defaultApplicationSupportFolder()
 
 } // namespace
 
-CueProjectStore::CueProjectStore(const std::optional<QString>& applicationSupportFolder, QObject* parent)
+CueProjectStore::CueProjectStore(const std::optional<QString>& applicationSupportFolder, const MonotonicClock* clock,
+                                 QObject* parent)
     : QObject(parent)
+    , m_clock(clock ? clock : &MonotonicClock::system())
 {
     m_supportFolder = FileSystem::joined(FileSystem::standardized(applicationSupportFolder.value_or(defaultApplicationSupportFolder())),
                                          supportFolderName);
@@ -253,12 +255,17 @@ StoreResult CueProjectStore::createNewProject(const QString& location)
 StoreResult CueProjectStore::openProject(const QString& packageLocation)
 {
     const QString package = FileSystem::standardized(packageLocation);
-    auto project = ProjectPackageReader::read(package);
-    if (!project)
-        return project.error();
+    auto opened = ProjectPackageReader::read(package);
+    if (!opened)
+        return opened.error();
     if (auto saved = saveBeforeReplacing(); !saved)
         return saved;
-    adopt(package, project.value(), std::nullopt, true);
+    // Files that a session ended before saving left in the undo storage go back into "Audio"
+    // before adopting clears that storage.
+    if (auto restored = restoreAudioFromUndoStorage(opened->restorableAudio, ProjectPackageLayout::audioFolder(package));
+        !restored)
+        return restored;
+    adopt(package, opened->project, std::nullopt, true);
     return {};
 }
 
@@ -310,6 +317,22 @@ StoreResult CueProjectStore::closeProject()
         return {};
     if (auto saved = save(); !saved)
         return saved;
+    returnToNoProject();
+    return {};
+}
+
+StoreResult CueProjectStore::discardChangesAndCloseProject()
+{
+    if (!m_isProjectOpen)
+        return {};
+    if (auto restored = restoreSavedAudioStorage(); !restored)
+        return restored;
+    returnToNoProject();
+    return {};
+}
+
+void CueProjectStore::returnToNoProject()
+{
     clearUndoHistory();
     m_projectFileURL = m_fallbackProjectFileURL;
     m_audioDirectory = m_fallbackAudioDirectory;
@@ -325,7 +348,6 @@ StoreResult CueProjectStore::closeProject()
     m_savedProjectSnapshot.reset();
     assignHasUnsavedChanges(false);
     incrementLoadRevision();
-    return {};
 }
 
 QString CueProjectStore::projectWindowTitle() const
@@ -424,29 +446,6 @@ StoreResult CueProjectStore::renameProject(const QString& requestedName)
     assignHasUnsavedChanges(false);
     incrementLoadRevision();
     return {};
-}
-
-// MARK: undo storage clean-up
-
-void CueProjectStore::clearUndoHistory()
-{
-    QSet<QString> storageFolders;
-    for (const UndoState& state : std::as_const(m_undoHistory))
-        storageFolders.insert(UndoState::undoStorageFolder(state.audioDirectory));
-    for (const UndoState& state : std::as_const(m_redoHistory))
-        storageFolders.insert(UndoState::undoStorageFolder(state.audioDirectory));
-    for (const QString& folder : std::as_const(storageFolders))
-        (void)FileSystem::removeItem(folder);
-    m_undoHistory.clear();
-    m_redoHistory.clear();
-    assignCanUndo(false);
-    assignCanRedo(false);
-    m_undoCoalescingKey.reset();
-}
-
-void CueProjectStore::removeStaleUndoStorage()
-{
-    (void)FileSystem::removeItem(UndoState::undoStorageFolder(m_audioDirectory));
 }
 
 } // namespace quorvel

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "CueProject.h"
+#include "MonotonicClock.h"
 #include "StoreError.h"
 #include "UndoState.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace quorvel {
@@ -37,8 +41,14 @@ public:
 
     // Starts with no project open. The support folder is `applicationSupportFolder` or the
     // user's XDG data location, plus "Quorvel Player".
+    // Changes with the same undo key closer together than this form one undo step.
+    static constexpr std::chrono::milliseconds undoCoalescingWindow{1200};
+
+    // Starts with no project open. The support folder is `applicationSupportFolder` or the
+    // user's XDG data location, plus "Quorvel Player". `clock` measures the undo combining
+    // window (the system clock when none is given; it must outlive the store).
     explicit CueProjectStore(const std::optional<QString>& applicationSupportFolder = std::nullopt,
-                             QObject* parent = nullptr);
+                             const MonotonicClock* clock = nullptr, QObject* parent = nullptr);
 
     const CueProject& project() const { return m_project; }
     std::optional<QUuid> selectedCueID() const { return m_selectedCueID; }
@@ -68,6 +78,8 @@ public:
     StoreResult createNewProject(const QString& location);
     StoreResult openProject(const QString& packageLocation);
     StoreResult closeProject();
+    // Closes without saving, first putting the audio folder back as the saved project needs it.
+    StoreResult discardChangesAndCloseProject();
 
     QString projectWindowTitle() const;
     QString suggestedProjectFileName() const;
@@ -78,6 +90,35 @@ public:
     StoreResult saveProjectAs(const QString& location);
     StoreResult renameProject(const QString& requestedName);
 
+    // Undo and redo. registerUndo comes before every undoable change to `project`.
+    void registerUndo(const std::optional<QString>& coalescingKey = std::nullopt);
+    StoreResult undoLastChange();
+    StoreResult redoLastChange();
+
+    // Copies the playable files into the audio folder and adds a cue for each, as one undo
+    // step; problems are reported through the error pair.
+    void importAudioFiles(const QStringList& locations);
+
+    // Editing operations; each records its undo step (or not) and recomputes the unsaved state.
+    void createPlaylist();
+    void selectPlaylist(const std::optional<QUuid>& playlistID);
+    void renameActivePlaylist(const QString& name);
+    void deleteActivePlaylist();
+    QString activePlaylistName() const;
+    void moveCue(const QUuid& id, const QUuid& targetID, bool placeAfter);
+    void moveCues(const QList<int>& indices, int destination);
+    void copyCue(const QUuid& id);
+    void copySelectedCue();
+    bool canCopySelectedCue() const;
+    void pasteCopiedCue();
+    bool canPasteCue() const;
+    void copyCueToPlaylist(const QUuid& id, const QUuid& playlistID);
+    void deleteSelectedCue();
+    using CueChange = std::function<void(Cue&)>;
+    void updateSelectedCue(const std::optional<QString>& coalescingKey, const CueChange& change);
+    void updateCue(const QUuid& id, const std::optional<QString>& coalescingKey, const CueChange& change);
+    std::optional<Cue> selectedCue() const;
+    std::optional<Cue> cue(const QUuid& id) const;
 signals:
     void projectChanged();
     void selectedCueIDChanged();
@@ -103,7 +144,20 @@ private:
     static CueProject makePlaceholderProject();
 
     void clearUndoHistory();
+    void clearRedoHistory();
+    void discardUndoSnapshots(qsizetype fromIndex);
+    void resetUndoCoalescing();
     void removeStaleUndoStorage();
+    void stageAudioForUndo(const QString& fileName);
+    Expected<UndoState, StoreError> transition(const UndoState& target);
+    StoreResult restoreSavedAudioStorage();
+    StoreResult restoreAudioFromUndoStorage(const QMap<QString, QString>& restorable, const QString& audioFolder);
+    void returnToNoProject();
+    bool isReferencedAnywhere(const QString& fileName) const;
+    // A pasted or copied cue may use a file that a deletion set aside; it goes back into "Audio".
+    void bringBackAudioSetAside(const QString& fileName);
+    QString uniqueAudioDestination(const QString& fileName) const;
+    bool importAudioFile(const QString& location);
 
     void assignProject(const CueProject& project);
     void assignSelectedCueID(const std::optional<QUuid>& id);
@@ -135,6 +189,8 @@ private:
     QList<UndoState> m_undoHistory;
     QList<UndoState> m_redoHistory;
     std::optional<QString> m_undoCoalescingKey;
+    std::optional<MonotonicClock::Duration> m_undoCoalescingDate;
+    const MonotonicClock* m_clock;
     bool m_isPerformingUndo = false;
     std::optional<CueProject> m_savedProjectSnapshot;
 };

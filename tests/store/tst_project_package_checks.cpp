@@ -18,8 +18,8 @@ Q_DECLARE_METATYPE(ProjectChange)
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double maximumCueVolume = 31.622776601683793;
 
 // Two playlists, the first active: a.wav (trimmed 1–9) and b.wav, then c.wav; b.wav selected.
@@ -253,25 +253,25 @@ void ProjectPackageChecksTest::repair_data()
     row("valid project unchanged", none, none);
     row("master 3", [](CueProject& p) { p.masterVolume = 3; }, [](CueProject& p) { p.masterVolume = 1; });
     row("master negative", [](CueProject& p) { p.masterVolume = -0.5; }, [](CueProject& p) { p.masterVolume = 0; });
-    row("master NaN", [](CueProject& p) { p.masterVolume = nan; }, [](CueProject& p) { p.masterVolume = 1; });
-    row("master -inf", [](CueProject& p) { p.masterVolume = -inf; }, [](CueProject& p) { p.masterVolume = 1; });
+    row("master NaN", [](CueProject& p) { p.masterVolume = notANumber; }, [](CueProject& p) { p.masterVolume = 1; });
+    row("master -infinity", [](CueProject& p) { p.masterVolume = -infinity; }, [](CueProject& p) { p.masterVolume = 1; });
     row("fade in -1", [](CueProject& p) { p.fadeInDuration = -1; }, [](CueProject& p) { p.fadeInDuration = 0; });
     row("fade out 25", [](CueProject& p) { p.fadeOutDuration = 25; }, [](CueProject& p) { p.fadeOutDuration = 20; });
-    row("crossfade NaN", [](CueProject& p) { p.crossfadeDuration = nan; },
+    row("crossfade NaN", [](CueProject& p) { p.crossfadeDuration = notANumber; },
         [](CueProject& p) { p.crossfadeDuration = 2; });
-    row("crossfade -inf", [](CueProject& p) { p.crossfadeDuration = -inf; },
+    row("crossfade -infinity", [](CueProject& p) { p.crossfadeDuration = -infinity; },
         [](CueProject& p) { p.crossfadeDuration = 2; });
     row("sidebar 50", [](CueProject& p) { p.workspaceState.playlistSidebarWidth = 50; },
         [](CueProject& p) { p.workspaceState.playlistSidebarWidth = 120; });
     row("sidebar 300", [](CueProject& p) { p.workspaceState.playlistSidebarWidth = 300; },
         [](CueProject& p) { p.workspaceState.playlistSidebarWidth = 260; });
-    row("sidebar NaN", [](CueProject& p) { p.workspaceState.playlistSidebarWidth = nan; },
+    row("sidebar NaN", [](CueProject& p) { p.workspaceState.playlistSidebarWidth = notANumber; },
         [](CueProject& p) { p.workspaceState.playlistSidebarWidth = 160; });
     row("audio list 1000", [](CueProject& p) { p.workspaceState.audioListWidth = 1000; },
         [](CueProject& p) { p.workspaceState.audioListWidth = 480; });
     row("audio list 100", [](CueProject& p) { p.workspaceState.audioListWidth = 100; },
         [](CueProject& p) { p.workspaceState.audioListWidth = 180; });
-    row("audio list inf", [](CueProject& p) { p.workspaceState.audioListWidth = inf; },
+    row("audio list infinity", [](CueProject& p) { p.workspaceState.audioListWidth = infinity; },
         [](CueProject& p) { p.workspaceState.audioListWidth = 260; });
     row("repeat ALL", [](CueProject& p) { p.repeatMode = "ALL"; }, [](CueProject& p) { p.repeatMode = "off"; });
     row("repeat empty", [](CueProject& p) { p.repeatMode = ""; }, [](CueProject& p) { p.repeatMode = "off"; });
@@ -279,25 +279,25 @@ void ProjectPackageChecksTest::repair_data()
 
     row("cue duration negative", [](CueProject& p) { p.cues[0].duration = -5; },
         [](CueProject& p) { p.cues[0].duration = 0; p.cues[0].trimStart = 0; p.cues[0].trimEnd = 0; });
-    row("cue duration NaN", [](CueProject& p) { p.cues[0].duration = nan; },
+    row("cue duration NaN", [](CueProject& p) { p.cues[0].duration = notANumber; },
         [](CueProject& p) { p.cues[0].duration = 0; p.cues[0].trimStart = 0; p.cues[0].trimEnd = 0; });
     row("cue volume 40", [](CueProject& p) { p.cues[1].volume = 40; },
         [](CueProject& p) { p.cues[1].volume = maximumCueVolume; });
     row("cue volume negative", [](CueProject& p) { p.cues[1].volume = -1; },
         [](CueProject& p) { p.cues[1].volume = 0; });
-    row("cue volume NaN", [](CueProject& p) { p.cues[1].volume = nan; }, [](CueProject& p) { p.cues[1].volume = 1; });
-    row("trim start NaN", [](CueProject& p) { p.cues[0].trimStart = nan; },
+    row("cue volume NaN", [](CueProject& p) { p.cues[1].volume = notANumber; }, [](CueProject& p) { p.cues[1].volume = 1; });
+    row("trim start NaN", [](CueProject& p) { p.cues[0].trimStart = notANumber; },
         [](CueProject& p) { p.cues[0].trimStart = 0; });
     row("trim start past the end", [](CueProject& p) { p.cues[0].trimStart = 15; },
         [](CueProject& p) { p.cues[0].trimStart = 10; p.cues[0].trimEnd = 10; });
-    row("trim end NaN", [](CueProject& p) { p.cues[0].trimEnd = nan; }, [](CueProject& p) { p.cues[0].trimEnd = 10; });
+    row("trim end NaN", [](CueProject& p) { p.cues[0].trimEnd = notANumber; }, [](CueProject& p) { p.cues[0].trimEnd = 10; });
     row("trim end before start", [](CueProject& p) { p.cues[0].trimEnd = 0.5; },
         [](CueProject& p) { p.cues[0].trimEnd = 1; });
     row("trim end past the end", [](CueProject& p) { p.cues[0].trimEnd = 12; },
         [](CueProject& p) { p.cues[0].trimEnd = 10; });
     row("cue of another playlist", [](CueProject& p) { p.playlists[1].cues[0].volume = 40; },
         [](CueProject& p) { p.playlists[1].cues[0].volume = maximumCueVolume; });
-    row("cue of the active playlist's own list", [](CueProject& p) { p.playlists[0].cues[1].trimEnd = nan; },
+    row("cue of the active playlist's own list", [](CueProject& p) { p.playlists[0].cues[1].trimEnd = notANumber; },
         [](CueProject& p) { p.playlists[0].cues[1].trimEnd = 20; });
 
     row("active playlist matches nothing",
@@ -310,7 +310,8 @@ void ProjectPackageChecksTest::repair_data()
         });
     row("active playlist absent", [](CueProject& p) { p.activePlaylistID.reset(); },
         [](CueProject& p) { p.activePlaylistID = p.playlists[0].id; });
-    row("working copy differing from its playlist is kept", [](CueProject& p) { p.cues.removeFirst(); }, none);
+    row("working copy differing from its playlist is kept", [](CueProject& p) { p.cues.removeFirst(); },
+        [](CueProject& p) { p.cues.removeFirst(); });
     row("no playlists", [](CueProject& p) { p.playlists.clear(); },
         [](CueProject& p) { p.playlists.clear(); p.activePlaylistID.reset(); });
     row("selection names a missing cue", [](CueProject& p) { p.selectedCueID = makeRandomUuid(); },
