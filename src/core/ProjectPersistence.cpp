@@ -26,8 +26,8 @@ QString elementPath(const QString& parent, qsizetype index)
 }
 
 // Builds the JSON tree of a project. QJsonDocument would silently write a non-finite number
-// as null, so every number passes through number(), which remembers the first one that JSON
-// cannot hold; the caller then produces no bytes at all.
+// as null, so every number goes through insertNumber(), which remembers the first one that
+// JSON cannot hold; the caller then produces no bytes at all.
 class ProjectWriter {
 public:
     QJsonObject project(const CueProject& project)
@@ -35,13 +35,13 @@ public:
         QJsonObject object;
         if (project.activePlaylistID)
             object.insert(QStringLiteral("activePlaylistID"), uuidText(*project.activePlaylistID));
-        object.insert(QStringLiteral("crossfadeDuration"), number(project.crossfadeDuration, QStringLiteral("crossfadeDuration")));
+        insertNumber(object, {}, QStringLiteral("crossfadeDuration"), project.crossfadeDuration);
         object.insert(QStringLiteral("cues"), cues(project.cues, QStringLiteral("cues")));
-        object.insert(QStringLiteral("fadeInDuration"), number(project.fadeInDuration, QStringLiteral("fadeInDuration")));
-        object.insert(QStringLiteral("fadeOutDuration"), number(project.fadeOutDuration, QStringLiteral("fadeOutDuration")));
+        insertNumber(object, {}, QStringLiteral("fadeInDuration"), project.fadeInDuration);
+        insertNumber(object, {}, QStringLiteral("fadeOutDuration"), project.fadeOutDuration);
         // Only version 2 exists; whatever the record holds, the document is written as version 2.
         object.insert(QStringLiteral("formatVersion"), CueProject::currentFormatVersion);
-        object.insert(QStringLiteral("masterVolume"), number(project.masterVolume, QStringLiteral("masterVolume")));
+        insertNumber(object, {}, QStringLiteral("masterVolume"), project.masterVolume);
         object.insert(QStringLiteral("name"), project.name);
         QJsonArray playlists;
         for (qsizetype i = 0; i < project.playlists.size(); ++i)
@@ -50,7 +50,7 @@ public:
         object.insert(QStringLiteral("repeatMode"), project.repeatMode);
         if (project.selectedCueID)
             object.insert(QStringLiteral("selectedCueID"), uuidText(*project.selectedCueID));
-        object.insert(QStringLiteral("workspaceState"), workspace(project.workspaceState, QStringLiteral("workspaceState")));
+        object.insert(QStringLiteral("workspaceState"), workspace(project.workspaceState));
         // shortcutOverrides is deliberately never written: key bindings are global.
         return object;
     }
@@ -58,11 +58,11 @@ public:
     const std::optional<EncodingError>& failure() const { return m_failure; }
 
 private:
-    QJsonValue number(double value, const QString& path)
+    void insertNumber(QJsonObject& object, const QString& parent, const QString& key, double value)
     {
         if (!std::isfinite(value) && !m_failure)
-            m_failure = EncodingError{path};
-        return value;
+            m_failure = EncodingError{memberPath(parent, key)};
+        object.insert(key, value);
     }
 
     QJsonArray cues(const QList<Cue>& cues, const QString& path)
@@ -77,15 +77,15 @@ private:
     {
         QJsonObject object;
         object.insert(QStringLiteral("colorHex"), cue.colorHex);
-        object.insert(QStringLiteral("duration"), number(cue.duration, memberPath(path, QStringLiteral("duration"))));
+        insertNumber(object, path, QStringLiteral("duration"), cue.duration);
         object.insert(QStringLiteral("fileName"), cue.fileName);
         object.insert(QStringLiteral("id"), uuidText(cue.id));
         object.insert(QStringLiteral("name"), cue.name);
         object.insert(QStringLiteral("notes"), cue.notes);
         object.insert(QStringLiteral("outputChannels"), cue.outputChannels);
-        object.insert(QStringLiteral("trimEnd"), number(cue.trimEnd, memberPath(path, QStringLiteral("trimEnd"))));
-        object.insert(QStringLiteral("trimStart"), number(cue.trimStart, memberPath(path, QStringLiteral("trimStart"))));
-        object.insert(QStringLiteral("volume"), number(cue.volume, memberPath(path, QStringLiteral("volume"))));
+        insertNumber(object, path, QStringLiteral("trimEnd"), cue.trimEnd);
+        insertNumber(object, path, QStringLiteral("trimStart"), cue.trimStart);
+        insertNumber(object, path, QStringLiteral("volume"), cue.volume);
         object.insert(QStringLiteral("volumeLocked"), cue.volumeLocked);
         return object;
     }
@@ -99,17 +99,17 @@ private:
         return object;
     }
 
-    QJsonObject workspace(const ProjectWorkspaceState& state, const QString& path)
+    QJsonObject workspace(const ProjectWorkspaceState& state)
     {
+        const QString path = QStringLiteral("workspaceState");
         QJsonObject object;
-        object.insert(QStringLiteral("audioListWidth"), number(state.audioListWidth, memberPath(path, QStringLiteral("audioListWidth"))));
+        insertNumber(object, path, QStringLiteral("audioListWidth"), state.audioListWidth);
         object.insert(QStringLiteral("crossfadeLocked"), state.crossfadeLocked);
         object.insert(QStringLiteral("fadeInLocked"), state.fadeInLocked);
         object.insert(QStringLiteral("fadeOutLocked"), state.fadeOutLocked);
         object.insert(QStringLiteral("masterLocked"), state.masterLocked);
         object.insert(QStringLiteral("outputDeviceLocked"), state.outputDeviceLocked);
-        object.insert(QStringLiteral("playlistSidebarWidth"),
-                      number(state.playlistSidebarWidth, memberPath(path, QStringLiteral("playlistSidebarWidth"))));
+        insertNumber(object, path, QStringLiteral("playlistSidebarWidth"), state.playlistSidebarWidth);
         object.insert(QStringLiteral("repeatLocked"), state.repeatLocked);
         object.insert(QStringLiteral("showInspector"), state.showInspector);
         object.insert(QStringLiteral("showPlaylistSidebar"), state.showPlaylistSidebar);
@@ -129,10 +129,12 @@ public:
     {
         const QString name = optionalString(root, QStringLiteral("name"), {}, CueProject::defaultName);
         QList<Cue> cues = optionalCues(root, QStringLiteral("cues"), {});
-        const double masterVolume = optionalNumber(root, QStringLiteral("masterVolume"), {}, CueProject::defaultMasterVolume);
-        const double crossfade = optionalNumber(root, QStringLiteral("crossfadeDuration"), {}, CueProject::defaultFadeDuration);
-        const double fadeIn = optionalNumber(root, QStringLiteral("fadeInDuration"), {}, CueProject::defaultFadeDuration);
-        const double fadeOut = optionalNumber(root, QStringLiteral("fadeOutDuration"), {}, CueProject::defaultFadeDuration);
+        const double masterVolume =
+            optionalNumber(root, QStringLiteral("masterVolume"), {}, CueProject::defaultMasterVolume);
+        constexpr double fade = CueProject::defaultFadeDuration;
+        const double crossfade = optionalNumber(root, QStringLiteral("crossfadeDuration"), {}, fade);
+        const double fadeIn = optionalNumber(root, QStringLiteral("fadeInDuration"), {}, fade);
+        const double fadeOut = optionalNumber(root, QStringLiteral("fadeOutDuration"), {}, fade);
         QList<CuePlaylist> playlists = optionalPlaylists(root, QStringLiteral("playlists"));
         const std::optional<QUuid> activePlaylistID = optionalUuid(root, QStringLiteral("activePlaylistID"), {});
         const std::optional<QUuid> selectedCueID = optionalUuid(root, QStringLiteral("selectedCueID"), {});
@@ -160,7 +162,7 @@ private:
     static std::optional<QJsonValue> presentMember(const QJsonObject& object, const QString& key)
     {
         const QJsonValue value = object.value(key);
-        if (value.isUndefined())
+        if (value.isUndefined() || value.isNull())
             return std::nullopt;
         return value;
     }
@@ -233,7 +235,8 @@ private:
         return value.toArray();
     }
 
-    QString optionalString(const QJsonObject& object, const QString& key, const QString& parent, const QString& fallback)
+    QString optionalString(const QJsonObject& object, const QString& key, const QString& parent,
+                           const QString& fallback)
     {
         const std::optional<QJsonValue> value = presentMember(object, key);
         return value ? string(*value, memberPath(parent, key)) : fallback;
@@ -290,7 +293,8 @@ private:
         const QString colorHex = optionalString(object, QStringLiteral("colorHex"), path, Cue::defaultColorHex);
         const double volume = optionalNumber(object, QStringLiteral("volume"), path, 1.0);
         const bool volumeLocked = optionalBoolean(object, QStringLiteral("volumeLocked"), path, false);
-        const QString outputChannels = optionalString(object, QStringLiteral("outputChannels"), path, Cue::defaultOutputChannels);
+        const QString outputChannels =
+            optionalString(object, QStringLiteral("outputChannels"), path, Cue::defaultOutputChannels);
         const double trimStart = optionalNumber(object, QStringLiteral("trimStart"), path, 0);
         std::optional<double> trimEnd;
         if (const std::optional<QJsonValue> value = presentMember(object, QStringLiteral("trimEnd")))
@@ -346,15 +350,18 @@ private:
         if (!members)
             return state;
         const QJsonObject& object = *members;
-        state.showPlaylistSidebar = optionalBoolean(object, QStringLiteral("showPlaylistSidebar"), key, state.showPlaylistSidebar);
+        state.showPlaylistSidebar =
+            optionalBoolean(object, QStringLiteral("showPlaylistSidebar"), key, state.showPlaylistSidebar);
         state.showInspector = optionalBoolean(object, QStringLiteral("showInspector"), key, state.showInspector);
-        state.playlistSidebarWidth = optionalNumber(object, QStringLiteral("playlistSidebarWidth"), key, state.playlistSidebarWidth);
+        state.playlistSidebarWidth =
+            optionalNumber(object, QStringLiteral("playlistSidebarWidth"), key, state.playlistSidebarWidth);
         state.audioListWidth = optionalNumber(object, QStringLiteral("audioListWidth"), key, state.audioListWidth);
         state.fadeInLocked = optionalBoolean(object, QStringLiteral("fadeInLocked"), key, state.fadeInLocked);
         state.fadeOutLocked = optionalBoolean(object, QStringLiteral("fadeOutLocked"), key, state.fadeOutLocked);
         state.crossfadeLocked = optionalBoolean(object, QStringLiteral("crossfadeLocked"), key, state.crossfadeLocked);
         state.repeatLocked = optionalBoolean(object, QStringLiteral("repeatLocked"), key, state.repeatLocked);
-        state.outputDeviceLocked = optionalBoolean(object, QStringLiteral("outputDeviceLocked"), key, state.outputDeviceLocked);
+        state.outputDeviceLocked =
+            optionalBoolean(object, QStringLiteral("outputDeviceLocked"), key, state.outputDeviceLocked);
         state.masterLocked = optionalBoolean(object, QStringLiteral("masterLocked"), key, state.masterLocked);
         return state;
     }
@@ -369,6 +376,14 @@ bool isCurrentFormat(const QJsonDocument& document)
         return false;
     const QJsonValue version = document.object().value(QStringLiteral("formatVersion"));
     return version.isDouble() && version.toDouble() == CueProject::currentFormatVersion;
+}
+
+// Copied from one stored value: building the error variant in place inside decode() makes GCC 12
+// report a false "may be used uninitialized" in optimised builds.
+Expected<CueProject, ProjectDecodeError> incompatibleFormat()
+{
+    static const ProjectDecodeError error{ProjectPersistenceError{}};
+    return error;
 }
 
 } // namespace
@@ -418,7 +433,7 @@ Expected<CueProject, ProjectDecodeError> decode(const QByteArray& bytes)
     if (parseError.error != QJsonParseError::NoError)
         return ProjectDecodeError(JsonParseError{parseError.errorString(), parseError.offset});
     if (!isCurrentFormat(document))
-        return ProjectDecodeError(ProjectPersistenceError{});
+        return incompatibleFormat();
     ProjectReader reader;
     CueProject project = reader.project(document.object());
     if (reader.failure())

@@ -11,8 +11,8 @@ namespace quorvel {
 // with upper-case hexadecimal digits, no braces.
 QString uuidText(const QUuid& id);
 
-// Strict reading of the 36-character form (8-4-4-4-12 hex digits with hyphens, either case).
-// Braces, other lengths and the null UUID text are still refused only where not well formed.
+// Strict reading of the 36-character form (8-4-4-4-12 hex digits with hyphens, either case);
+// braces and any other length are refused.
 std::optional<QUuid> parseUuidText(const QString& text);
 
 QUuid makeRandomUuid();

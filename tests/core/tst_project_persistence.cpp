@@ -32,8 +32,8 @@ QUuid idFrom(const QString& text)
 // A document of version 2 with the given members after "formatVersion".
 QByteArray document(const QString& members = {})
 {
-    const QString text = members.isEmpty() ? QStringLiteral("{\"formatVersion\":2}")
-                                           : QStringLiteral("{\"formatVersion\":2,%1}").arg(members);
+    const QString text = members.isEmpty() ? QStringLiteral(R"({"formatVersion":2})")
+                                           : QStringLiteral(R"({"formatVersion":2,%1})").arg(members);
     return text.toUtf8();
 }
 
@@ -46,13 +46,14 @@ QString failureText(const Expected<CueProject, ProjectDecodeError>& result)
 // escaping, and numbers without a short decimal spelling.
 CueProject sampleProject()
 {
-    const Cue bell(makeRandomUuid(), QStringLiteral("開演ベル \"1\""), QStringLiteral("bell.wav"), 12.5,
+    const Cue bell(makeRandomUuid(), QStringLiteral(R"(開演ベル "1")"), QStringLiteral("bell.wav"), 12.5,
                    QStringLiteral("行1\n行2\t\\ / タブ"), QStringLiteral("#FF0000"), 0.1, true, QStringLiteral("3\u20134"),
                    0.25, 11.75);
     const Cue music(makeRandomUuid(), QStringLiteral("😀 客入れ"), QStringLiteral("music.mp3"), 1.0 / 3.0,
                     QStringLiteral("\u0001 control"), QStringLiteral("#00ff00"), 31.622776601683793, false,
                     Cue::defaultOutputChannels, 0, std::nullopt);
-    const Cue silence(makeRandomUuid(), QString(), QString(), 1e21, QString(), QString(), 0, false, QString(), 1e-7, 0.0);
+    const Cue silence(makeRandomUuid(), QString(), QString(), 1e21, QString(), QString(), 0, false, QString(), 1e-7,
+                      0.0);
     const CuePlaylist first{makeRandomUuid(), CueProject::firstPlaylistName, {bell, music}};
     const CuePlaylist second{makeRandomUuid(), QStringLiteral("休憩"), {silence}};
     const ProjectWorkspaceState workspace{false, true, 123.456, 479.5, true, false, true, false, true, false};
@@ -73,7 +74,8 @@ struct Position {
     QVariantList steps;
 };
 
-void collectPositions(const QJsonValue& node, const QString& path, const QVariantList& steps, QList<Position>& positions)
+void collectPositions(const QJsonValue& node, const QString& path, const QVariantList& steps,
+                      QList<Position>& positions)
 {
     if (node.isObject()) {
         const QJsonObject object = node.toObject();
@@ -146,14 +148,14 @@ void ProjectPersistenceTest::minimalDocumentReadsAsDefaults_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::newRow("only the version") << document();
-    QTest::newRow("version spelled 2.0") << QByteArray("{\"formatVersion\": 2.0}");
+    QTest::newRow("version spelled 2.0") << QByteArray(R"({"formatVersion": 2.0})");
     QTest::newRow("every member null") << document(QStringLiteral(
-        "\"name\":null,\"cues\":null,\"masterVolume\":null,\"crossfadeDuration\":null,\"fadeInDuration\":null,"
-        "\"fadeOutDuration\":null,\"playlists\":null,\"activePlaylistID\":null,\"selectedCueID\":null,"
-        "\"repeatMode\":null,\"workspaceState\":null,\"shortcutOverrides\":null"));
+        R"("name":null,"cues":null,"masterVolume":null,"crossfadeDuration":null,"fadeInDuration":null,)"
+        R"("fadeOutDuration":null,"playlists":null,"activePlaylistID":null,"selectedCueID":null,)"
+        R"("repeatMode":null,"workspaceState":null,"shortcutOverrides":null)"));
     QTest::newRow("unknown members and overrides") << document(QStringLiteral(
-        "\"futureFeature\":{\"nested\":[1,\"x\",null]},"
-        "\"shortcutOverrides\":{\"togglePlayback\":{\"keyCode\":49,\"key\":\"Space\",\"modifiers\":[]}}"));
+        R"("futureFeature":{"nested":[1,"x",null]},)"
+        R"("shortcutOverrides":{"togglePlayback":{"keyCode":49,"key":"Space","modifiers":[]}})"));
 }
 
 void ProjectPersistenceTest::minimalDocumentReadsAsDefaults()
@@ -183,14 +185,14 @@ void ProjectPersistenceTest::minimalDocumentReadsAsDefaults()
 void ProjectPersistenceTest::incompatibleFormatIsRefused_data()
 {
     QTest::addColumn<QByteArray>("json");
-    QTest::newRow("version 1") << QByteArray("{\"formatVersion\":1}");
-    QTest::newRow("version 3") << QByteArray("{\"formatVersion\":3,\"name\":\"x\"}");
-    QTest::newRow("version as string") << QByteArray("{\"formatVersion\":\"2\"}");
-    QTest::newRow("version 2.5") << QByteArray("{\"formatVersion\":2.5}");
-    QTest::newRow("version null") << QByteArray("{\"formatVersion\":null}");
-    QTest::newRow("version true") << QByteArray("{\"formatVersion\":true}");
-    QTest::newRow("version missing") << QByteArray("{\"name\":\"x\",\"cues\":[]}");
-    QTest::newRow("top-level array") << QByteArray("[{\"formatVersion\":2}]");
+    QTest::newRow("version 1") << QByteArray(R"({"formatVersion":1})");
+    QTest::newRow("version 3") << QByteArray(R"({"formatVersion":3,"name":"x"})");
+    QTest::newRow("version as string") << QByteArray(R"({"formatVersion":"2"})");
+    QTest::newRow("version 2.5") << QByteArray(R"({"formatVersion":2.5})");
+    QTest::newRow("version null") << QByteArray(R"({"formatVersion":null})");
+    QTest::newRow("version true") << QByteArray(R"({"formatVersion":true})");
+    QTest::newRow("version missing") << QByteArray(R"({"name":"x","cues":[]})");
+    QTest::newRow("top-level array") << QByteArray(R"([{"formatVersion":2}])");
 }
 
 void ProjectPersistenceTest::incompatibleFormatIsRefused()
@@ -209,48 +211,48 @@ void ProjectPersistenceTest::malformedRecordFails_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<DecodingError::Kind>("kind");
     using Kind = DecodingError::Kind;
-    const QString playlist = QStringLiteral("\"playlists\":[{%1}]");
-    const QString id = QStringLiteral("\"id\":\"%1\"").arg(upperID);
+    const QString playlist = QStringLiteral(R"("playlists":[{%1}])");
+    const QString id = QStringLiteral(R"("id":"%1")").arg(upperID);
 
     QTest::newRow("playlist without name")
-        << document(playlist.arg(id + QStringLiteral(",\"cues\":[]"))) << "playlists[0].name" << Kind::keyNotFound;
+        << document(playlist.arg(id + QStringLiteral(R"(,"cues":[])"))) << "playlists[0].name" << Kind::keyNotFound;
     QTest::newRow("playlist without id")
-        << document(playlist.arg(QStringLiteral("\"name\":\"A\",\"cues\":[]"))) << "playlists[0].id" << Kind::keyNotFound;
+        << document(playlist.arg(QStringLiteral(R"("name":"A","cues":[])"))) << "playlists[0].id" << Kind::keyNotFound;
     QTest::newRow("playlist without cues")
-        << document(playlist.arg(id + QStringLiteral(",\"name\":\"A\""))) << "playlists[0].cues" << Kind::keyNotFound;
+        << document(playlist.arg(id + QStringLiteral(R"(,"name":"A")"))) << "playlists[0].cues" << Kind::keyNotFound;
     QTest::newRow("playlist id null")
-        << document(playlist.arg(QStringLiteral("\"id\":null,\"name\":\"A\",\"cues\":[]"))) << "playlists[0].id"
+        << document(playlist.arg(QStringLiteral(R"("id":null,"name":"A","cues":[])"))) << "playlists[0].id"
         << Kind::valueNotFound;
     QTest::newRow("playlist cues null")
-        << document(playlist.arg(id + QStringLiteral(",\"name\":\"A\",\"cues\":null"))) << "playlists[0].cues"
+        << document(playlist.arg(id + QStringLiteral(R"(,"name":"A","cues":null)"))) << "playlists[0].cues"
         << Kind::valueNotFound;
-    QTest::newRow("playlist element null") << document(QStringLiteral("\"playlists\":[null]")) << "playlists[0]"
+    QTest::newRow("playlist element null") << document(R"("playlists":[null])") << "playlists[0]"
                                            << Kind::valueNotFound;
-    QTest::newRow("cue element null") << document(QStringLiteral("\"cues\":[{},null]")) << "cues[1]" << Kind::valueNotFound;
+    QTest::newRow("cue element null") << document(R"("cues":[{},null])") << "cues[1]" << Kind::valueNotFound;
     QTest::newRow("cue in second playlist")
-        << document(QStringLiteral("\"playlists\":[{%1,\"name\":\"A\",\"cues\":[]},"
-                                   "{\"id\":\"%2\",\"name\":\"B\",\"cues\":[{\"duration\":\"5\"}]}]")
+        << document(QStringLiteral(R"("playlists":[{%1,"name":"A","cues":[]},)"
+                                   R"({"id":"%2","name":"B","cues":[{"duration":"5"}]}])")
                         .arg(id, secondID))
         << "playlists[1].cues[0].duration" << Kind::typeMismatch;
-    QTest::newRow("cue volume loud") << document(QStringLiteral("\"cues\":[{\"volume\":\"loud\"}]")) << "cues[0].volume"
+    QTest::newRow("cue volume loud") << document(R"("cues":[{"volume":"loud"}])") << "cues[0].volume"
                                      << Kind::typeMismatch;
-    QTest::newRow("cue volumeLocked as 1") << document(QStringLiteral("\"cues\":[{\"volumeLocked\":1}]"))
+    QTest::newRow("cue volumeLocked as 1") << document(R"("cues":[{"volumeLocked":1}])")
                                            << "cues[0].volumeLocked" << Kind::typeMismatch;
-    QTest::newRow("workspace flag as string") << document(QStringLiteral("\"workspaceState\":{\"showInspector\":\"true\"}"))
+    QTest::newRow("workspace flag as string") << document(R"("workspaceState":{"showInspector":"true"})")
                                               << "workspaceState.showInspector" << Kind::typeMismatch;
-    QTest::newRow("workspace width as bool") << document(QStringLiteral("\"workspaceState\":{\"audioListWidth\":true}"))
+    QTest::newRow("workspace width as bool") << document(R"("workspaceState":{"audioListWidth":true})")
                                              << "workspaceState.audioListWidth" << Kind::typeMismatch;
-    QTest::newRow("top-level number as string") << document(QStringLiteral("\"masterVolume\":\"1\"")) << "masterVolume"
+    QTest::newRow("top-level number as string") << document(R"("masterVolume":"1")") << "masterVolume"
                                                 << Kind::typeMismatch;
-    QTest::newRow("active id not a UUID") << document(QStringLiteral("\"activePlaylistID\":\"not-a-uuid\""))
+    QTest::newRow("active id not a UUID") << document(R"("activePlaylistID":"not-a-uuid")")
                                           << "activePlaylistID" << Kind::dataCorrupted;
-    QTest::newRow("selected id with braces") << document(QStringLiteral("\"selectedCueID\":\"{%1}\"").arg(upperID))
+    QTest::newRow("selected id with braces") << document(QStringLiteral(R"("selectedCueID":"{%1}")").arg(upperID))
                                              << "selectedCueID" << Kind::dataCorrupted;
     QTest::newRow("cue id with a non-hex digit")
-        << document(QStringLiteral("\"cues\":[{\"id\":\"%1\"}]").arg(QString(upperID).replace(0, 1, QLatin1Char('G'))))
+        << document(QStringLiteral(R"("cues":[{"id":"%1"}])").arg(QString(upperID).replace(0, 1, QLatin1Char('G'))))
         << "cues[0].id" << Kind::dataCorrupted;
     QTest::newRow("playlist id one digit short")
-        << document(playlist.arg(QStringLiteral("\"id\":\"%1\",\"name\":\"A\",\"cues\":[]").arg(upperID.chopped(1))))
+        << document(playlist.arg(QStringLiteral(R"("id":"%1","name":"A","cues":[])").arg(upperID.chopped(1))))
         << "playlists[0].id" << Kind::dataCorrupted;
 }
 
@@ -302,15 +304,15 @@ void ProjectPersistenceTest::everyPositionRefusesAWrongType()
 void ProjectPersistenceTest::absentOrNullCueAndWorkspaceMembersTakeDefaults_data()
 {
     QTest::addColumn<QByteArray>("json");
-    const QString cues = QStringLiteral("\"playlists\":[{\"id\":\"%1\",\"name\":\"P\",\"cues\":[%2]}],\"workspaceState\":{%3}");
+    const QString cues = QStringLiteral(R"("playlists":[{"id":"%1","name":"P","cues":[%2]}],"workspaceState":{%3})");
     QTest::newRow("absent") << document(cues.arg(upperID, QStringLiteral("{}"), QString()));
     QTest::newRow("null") << document(cues.arg(
         upperID,
-        QStringLiteral("{\"colorHex\":null,\"duration\":null,\"fileName\":null,\"id\":null,\"name\":null,\"notes\":null,"
-                       "\"outputChannels\":null,\"trimEnd\":null,\"trimStart\":null,\"volume\":null,\"volumeLocked\":null}"),
-        QStringLiteral("\"audioListWidth\":null,\"crossfadeLocked\":null,\"fadeInLocked\":null,\"fadeOutLocked\":null,"
-                       "\"masterLocked\":null,\"outputDeviceLocked\":null,\"playlistSidebarWidth\":null,"
-                       "\"repeatLocked\":null,\"showInspector\":null,\"showPlaylistSidebar\":null")));
+        QStringLiteral(R"({"colorHex":null,"duration":null,"fileName":null,"id":null,"name":null,"notes":null,)"
+                       R"("outputChannels":null,"trimEnd":null,"trimStart":null,"volume":null,"volumeLocked":null})"),
+        QStringLiteral(R"("audioListWidth":null,"crossfadeLocked":null,"fadeInLocked":null,"fadeOutLocked":null,)"
+                       R"("masterLocked":null,"outputDeviceLocked":null,"playlistSidebarWidth":null,)"
+                       R"("repeatLocked":null,"showInspector":null,"showPlaylistSidebar":null)")));
 }
 
 void ProjectPersistenceTest::absentOrNullCueAndWorkspaceMembersTakeDefaults()
@@ -334,9 +336,9 @@ void ProjectPersistenceTest::documentWithoutPlaylistsIsBroughtForward_data()
 {
     QTest::addColumn<QByteArray>("json");
     const QString members = QStringLiteral(
-        "\"activePlaylistID\":\"%1\",\"cues\":[{\"id\":\"%2\",\"name\":\"A\",\"duration\":3},{\"name\":\"B\"}]");
+        R"("activePlaylistID":"%1","cues":[{"id":"%2","name":"A","duration":3},{"name":"B"}])");
     QTest::newRow("no playlists member") << document(members.arg(upperID, secondID));
-    QTest::newRow("empty playlists") << document(members.arg(upperID, secondID) + QStringLiteral(",\"playlists\":[]"));
+    QTest::newRow("empty playlists") << document(members.arg(upperID, secondID) + QStringLiteral(R"(,"playlists":[])"));
 }
 
 void ProjectPersistenceTest::documentWithoutPlaylistsIsBroughtForward()
@@ -366,16 +368,16 @@ void ProjectPersistenceTest::activePlaylistID_data()
     QTest::addColumn<QString>("expected");
     const QString unknownID = QStringLiteral("11111111-2222-4333-8444-555555555555");
     QTest::newRow("absent: the first playlist") << QString() << upperID;
-    QTest::newRow("the second playlist") << QStringLiteral(",\"activePlaylistID\":\"%1\"").arg(secondID) << secondID;
-    QTest::newRow("unknown id kept") << QStringLiteral(",\"activePlaylistID\":\"%1\"").arg(unknownID) << unknownID;
+    QTest::newRow("the second playlist") << QStringLiteral(R"(,"activePlaylistID":"%1")").arg(secondID) << secondID;
+    QTest::newRow("unknown id kept") << QStringLiteral(R"(,"activePlaylistID":"%1")").arg(unknownID) << unknownID;
 }
 
 void ProjectPersistenceTest::activePlaylistID()
 {
     QFETCH(QString, activeMember);
     QFETCH(QString, expected);
-    const QByteArray json = document(QStringLiteral("\"playlists\":[{\"id\":\"%1\",\"name\":\"A\",\"cues\":[]},"
-                                                    "{\"id\":\"%2\",\"name\":\"B\",\"cues\":[]}]%3")
+    const QByteArray json = document(QStringLiteral(R"("playlists":[{"id":"%1","name":"A","cues":[]},)"
+                                                    R"({"id":"%2","name":"B","cues":[]}]%3)")
                                          .arg(upperID, secondID, activeMember));
     const auto result = ProjectPersistence::decode(json);
     QVERIFY2(result, qPrintable(failureText(result)));
@@ -389,14 +391,14 @@ void ProjectPersistenceTest::trimPointsAreClampedOnReading_data()
     QTest::addColumn<double>("duration");
     QTest::addColumn<double>("trimStart");
     QTest::addColumn<double>("trimEnd");
-    QTest::newRow("end beyond the file") << "\"duration\":5,\"trimEnd\":9" << 5.0 << 0.0 << 5.0;
-    QTest::newRow("start beyond the file") << "\"duration\":5,\"trimStart\":7,\"trimEnd\":9" << 5.0 << 5.0 << 5.0;
-    QTest::newRow("end absent") << "\"duration\":8" << 8.0 << 0.0 << 8.0;
-    QTest::newRow("end null") << "\"duration\":8,\"trimEnd\":null" << 8.0 << 0.0 << 8.0;
-    QTest::newRow("negative start") << "\"duration\":8,\"trimStart\":-2,\"trimEnd\":3" << 8.0 << 0.0 << 3.0;
-    QTest::newRow("end 0 after start") << "\"duration\":8,\"trimStart\":2,\"trimEnd\":0" << 8.0 << 2.0 << 2.0;
-    QTest::newRow("negative duration kept") << "\"duration\":-1,\"trimStart\":1,\"trimEnd\":1" << -1.0 << 0.0 << 0.0;
-    QTest::newRow("inside the file") << "\"duration\":8,\"trimStart\":2.5,\"trimEnd\":6.25" << 8.0 << 2.5 << 6.25;
+    QTest::newRow("end beyond the file") << R"("duration":5,"trimEnd":9)" << 5.0 << 0.0 << 5.0;
+    QTest::newRow("start beyond the file") << R"("duration":5,"trimStart":7,"trimEnd":9)" << 5.0 << 5.0 << 5.0;
+    QTest::newRow("end absent") << R"("duration":8)" << 8.0 << 0.0 << 8.0;
+    QTest::newRow("end null") << R"("duration":8,"trimEnd":null)" << 8.0 << 0.0 << 8.0;
+    QTest::newRow("negative start") << R"("duration":8,"trimStart":-2,"trimEnd":3)" << 8.0 << 0.0 << 3.0;
+    QTest::newRow("end 0 after start") << R"("duration":8,"trimStart":2,"trimEnd":0)" << 8.0 << 2.0 << 2.0;
+    QTest::newRow("negative duration kept") << R"("duration":-1,"trimStart":1,"trimEnd":1)" << -1.0 << 0.0 << 0.0;
+    QTest::newRow("inside the file") << R"("duration":8,"trimStart":2.5,"trimEnd":6.25)" << 8.0 << 2.5 << 6.25;
 }
 
 void ProjectPersistenceTest::trimPointsAreClampedOnReading()
@@ -405,7 +407,7 @@ void ProjectPersistenceTest::trimPointsAreClampedOnReading()
     QFETCH(double, duration);
     QFETCH(double, trimStart);
     QFETCH(double, trimEnd);
-    const auto result = ProjectPersistence::decode(document(QStringLiteral("\"cues\":[{%1}]").arg(members)));
+    const auto result = ProjectPersistence::decode(document(QStringLiteral(R"("cues":[{%1}])").arg(members)));
     QVERIFY2(result, qPrintable(failureText(result)));
     const Cue& cue = result->cues.first();
     QCOMPARE(cue.duration, duration);
@@ -418,8 +420,8 @@ void ProjectPersistenceTest::uuidsAreReadInEitherCaseAndWrittenUpperCase()
     const QString lower = upperID.toLower();
     const QString secondLower = secondID.toLower();
     const QByteArray json = document(
-        QStringLiteral("\"activePlaylistID\":\"%1\",\"selectedCueID\":\"%2\",\"cues\":[{\"id\":\"%2\"}],"
-                       "\"playlists\":[{\"id\":\"%1\",\"name\":\"A\",\"cues\":[{\"id\":\"%2\"}]}]")
+        QStringLiteral(R"("activePlaylistID":"%1","selectedCueID":"%2","cues":[{"id":"%2"}],)"
+                       R"("playlists":[{"id":"%1","name":"A","cues":[{"id":"%2"}]}])")
             .arg(lower, secondLower));
     const auto result = ProjectPersistence::decode(json);
     QVERIFY2(result, qPrintable(failureText(result)));
@@ -469,7 +471,8 @@ void ProjectPersistenceTest::writtenDocumentHasEveryKeySorted()
     // without a fractional part, UUIDs in upper case.
     const QString text = QString::fromUtf8(bytes);
     QVERIFY(text.contains(QStringLiteral("\n    \"formatVersion\": 2,\n")));
-    QVERIFY(text.indexOf(QStringLiteral("\"activePlaylistID\"")) < text.indexOf(QStringLiteral("\"workspaceState\"")));
+    QVERIFY(text.indexOf(QStringLiteral(R"("activePlaylistID")"))
+            < text.indexOf(QStringLiteral(R"("workspaceState")")));
     const QRegularExpression uuidMember(QStringLiteral("\"(?:id|activePlaylistID|selectedCueID)\": \"([^\"]*)\""));
     int uuidCount = 0;
     for (const auto& match : uuidMember.globalMatch(text)) {
@@ -509,11 +512,12 @@ void ProjectPersistenceTest::nonFiniteNumberFailsWithoutBytes_data()
     QTest::newRow("crossfade") << ProjectEdit([](CueProject& p) { p.crossfadeDuration = inf; }) << "crossfadeDuration";
     QTest::newRow("fade-in") << ProjectEdit([](CueProject& p) { p.fadeInDuration = nan; }) << "fadeInDuration";
     QTest::newRow("fade-out") << ProjectEdit([](CueProject& p) { p.fadeOutDuration = -inf; }) << "fadeOutDuration";
-    QTest::newRow("working cue volume") << ProjectEdit([](CueProject& p) { p.cues[0].volume = inf; }) << "cues[0].volume";
+    QTest::newRow("working cue volume") << ProjectEdit([](CueProject& p) { p.cues[0].volume = inf; })
+                                        << "cues[0].volume";
     QTest::newRow("playlist cue duration") << ProjectEdit([](CueProject& p) { p.playlists[1].cues[0].duration = nan; })
                                            << "playlists[1].cues[0].duration";
-    QTest::newRow("playlist cue trimStart") << ProjectEdit([](CueProject& p) { p.playlists[0].cues[1].trimStart = -inf; })
-                                            << "playlists[0].cues[1].trimStart";
+    QTest::newRow("playlist cue trimStart")
+        << ProjectEdit([](CueProject& p) { p.playlists[0].cues[1].trimStart = -inf; }) << "playlists[0].cues[1].trimStart";
     QTest::newRow("playlist cue trimEnd") << ProjectEdit([](CueProject& p) { p.playlists[0].cues[0].trimEnd = nan; })
                                           << "playlists[0].cues[0].trimEnd";
     QTest::newRow("sidebar width") << ProjectEdit([](CueProject& p) { p.workspaceState.playlistSidebarWidth = nan; })
@@ -588,22 +592,23 @@ void ProjectPersistenceTest::badInputEndsInAnError_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("whitespace") << QByteArray(" \n\t ");
     QTest::newRow("NUL bytes") << QByteArray(16, '\0');
-    QTest::newRow("truncated string") << QByteArray("{\"formatVersion\":2,\"name\":\"ab");
+    QTest::newRow("truncated string") << QByteArray(R"({"formatVersion":2,"name":"ab)");
     QTest::newRow("100000 arrays deep") << QByteArray(100000, '[');
-    QTest::newRow("100000 objects deep") << QByteArray("{\"a\":").repeated(100000);
+    QTest::newRow("100000 objects deep") << QByteArray(R"({"a":)").repeated(100000);
     QTest::newRow("deep nesting under an unknown key")
-        << QByteArray("{\"formatVersion\":2,\"x\":") + QByteArray(5000, '[') + QByteArray(5000, ']') + "}";
+        << QByteArray(R"({"formatVersion":2,"x":)") + QByteArray(5000, '[') + QByteArray(5000, ']') + "}";
     QTest::newRow("invalid UTF-8 in a string") << QByteArray("{\"formatVersion\":2,\"name\":\"\xff\xfe\"}");
     QTest::newRow("overlong UTF-8 in a key") << QByteArray("{\"formatVersion\":2,\"\xc0\xaf\":1}");
     QTest::newRow("invalid UTF-8 alone") << QByteArray("\xff\xfe\xfd");
-    QTest::newRow("huge master") << QByteArray("{\"formatVersion\":2,\"masterVolume\":1e400}");
-    QTest::newRow("huge negative duration") << QByteArray("{\"formatVersion\":2,\"cues\":[{\"duration\":-1e400}]}");
-    QTest::newRow("400-digit integer") << QByteArray("{\"formatVersion\":2,\"fadeInDuration\":" + QByteArray(400, '9') + "}");
-    QTest::newRow("huge version") << QByteArray("{\"formatVersion\":1e400}");
+    QTest::newRow("huge master") << QByteArray(R"({"formatVersion":2,"masterVolume":1e400})");
+    QTest::newRow("huge negative duration") << QByteArray(R"({"formatVersion":2,"cues":[{"duration":-1e400}]})");
+    QTest::newRow("400-digit integer")
+        << QByteArray(R"({"formatVersion":2,"fadeInDuration":)") + QByteArray(400, '9') + "}";
+    QTest::newRow("huge version") << QByteArray(R"({"formatVersion":1e400})");
     QTest::newRow("top-level number") << QByteArray("2");
     QTest::newRow("top-level null") << QByteArray("null");
-    QTest::newRow("garbage after the object") << QByteArray("{\"formatVersion\":2} x");
-    QTest::newRow("cues of wrong shape") << QByteArray("{\"formatVersion\":2,\"cues\":[[[]]],\"playlists\":[[]]}");
+    QTest::newRow("garbage after the object") << QByteArray(R"({"formatVersion":2} x)");
+    QTest::newRow("cues of wrong shape") << QByteArray(R"({"formatVersion":2,"cues":[[[]]],"playlists":[[]]})");
 }
 
 void ProjectPersistenceTest::badInputEndsInAnError()
