@@ -1,4 +1,6 @@
+#include "DeviceCommandLine.h"
 #include "PackageCommandLine.h"
+#include "RenderCommandLine.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,7 +16,8 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
-    if (quorvel::PackageCommandLine::isSubcommand(arguments)) {
+    if (quorvel::PackageCommandLine::isSubcommand(arguments) || quorvel::DeviceCommandLine::isSubcommand(arguments)
+        || quorvel::RenderCommandLine::isSubcommand(arguments)) {
         QCoreApplication app(argc, argv);
         QFile standardOutput;
         QFile standardError;
@@ -22,6 +25,10 @@ int main(int argc, char* argv[])
         (void)standardError.open(stderr, QIODevice::WriteOnly);
         QTextStream out(&standardOutput);
         QTextStream err(&standardError);
+        if (auto exitCode = quorvel::DeviceCommandLine::run(arguments, out, err))
+            return *exitCode;
+        if (auto exitCode = quorvel::RenderCommandLine::run(arguments, out, err))
+            return *exitCode;
         return *quorvel::PackageCommandLine::run(arguments, out, err);
     }
 

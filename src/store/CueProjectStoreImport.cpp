@@ -50,11 +50,13 @@ bool CueProjectStore::importAudioFile(const QString& location)
 {
     if (!FileSystem::isRegularFile(location))
         return false;
-    auto reader = AudioFileReader::open(location);
-    if (!reader || !((*reader)->sampleRate() > 0))
-        return false;
-    const double duration = double((*reader)->lengthInFrames()) / (*reader)->sampleRate();
-    reader.value().reset();
+    double duration = 0;
+    {
+        auto reader = AudioFileReader::open(location);
+        if (!reader || !(reader.value()->sampleRate() > 0))
+            return false;
+        duration = double(reader.value()->lengthInFrames()) / reader.value()->sampleRate();
+    }
 
     const QString destination = uniqueAudioDestination(QFileInfo(location).fileName());
     if (auto copied = FileSystem::copyFile(location, destination); !copied) {

@@ -119,10 +119,17 @@ Expected<void, FileError> writeFileAtomically(const QString& path, const QByteAr
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return FileError{path, file.errorString()};
-    if (file.write(bytes) != bytes.size()) {
-        const QString message = file.errorString();
-        file.cancelWriting();
-        return FileError{path, message};
+    // A write that runs out of room returns the part that fitted and no error; writing the rest
+    // then fails with the system's reason ("No space left on device"), which the caller reports.
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0) {
+            const QString message = file.errorString();
+            file.cancelWriting();
+            return FileError{path, message};
+        }
+        written += count;
     }
     if (!file.commit())
         return FileError{path, file.errorString()};

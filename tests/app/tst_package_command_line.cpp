@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -73,7 +74,12 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        // The import subcommand's store keeps its support folder under the test locations.
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+    }
 
     void checkReportsNameAndCounts()
     {
@@ -150,6 +156,52 @@ private slots:
         const CommandOutput result = runInProcess(arguments);
         QCOMPARE(result.exitCode, std::optional<int>(2));
         QVERIFY(result.err.startsWith(QStringLiteral("usage:")));
+    }
+
+    void checkListsFilesLeftInTheUndoStorage()
+    {
+        const QString package = writeShow(QStringLiteral("crashed"));
+        const QString staged = package + QStringLiteral("/.QuorvelPlayerUndo/6B1C1F52-6F0E-4B8E-9A53-9C1A8F0B2D11");
+        QVERIFY(QDir().mkpath(staged));
+        QVERIFY(QFile::rename(package + QStringLiteral("/Audio/c.wav"), staged + QStringLiteral("/c.wav")));
+        QVERIFY(QFile::rename(package + QStringLiteral("/Audio/a.wav"), staged + QStringLiteral("/a.wav")));
+
+        const CommandOutput result = runInProcess({QStringLiteral("quorvel-player"), QStringLiteral("check"), package});
+        QCOMPARE(result.exitCode, std::optional<int>(0));
+        QCOMPARE(QString::fromUtf8(result.out),
+                 QStringLiteral("OK \"crashed\" playlists=2 cues=3\nrestorable: a.wav, c.wav\n"));
+        QVERIFY(!QFile::exists(package + QStringLiteral("/Audio/a.wav")));
+        QVERIFY(QFile::exists(staged + QStringLiteral("/a.wav")));
+    }
+
+    void importAddsTheFilesAndSaves()
+    {
+        const QString package = writeShow(QStringLiteral("batch"));
+        const QString wav = m_dir.filePath(QStringLiteral("chime.wav"));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                                QStringLiteral("sine=sample_rate=48000:duration=0.25"), wav});
+        QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+        const QString text = m_dir.filePath(QStringLiteral("readme.txt"));
+        QFile textFile(text);
+        QVERIFY(textFile.open(QIODevice::WriteOnly));
+        textFile.write("not audio");
+        textFile.close();
+
+        CommandOutput result = runInProcess({QStringLiteral("quorvel-player"), QStringLiteral("import"), package, wav, text});
+        QCOMPARE(result.exitCode, std::optional<int>(0));
+        QCOMPARE(result.err, QStringLiteral("一部の音源を追加できません\n対応している音声ファイルか確認してください。\n\n"
+                                            "追加できなかったファイル：\nreadme.txt\n"));
+        result = runInProcess({QStringLiteral("quorvel-player"), QStringLiteral("check"), package});
+        QCOMPARE(QString::fromUtf8(result.out), QStringLiteral("OK \"batch\" playlists=2 cues=4\n"));
+        QVERIFY(QFile::exists(package + QStringLiteral("/Audio/chime.wav")));
+
+        result = runInProcess({QStringLiteral("quorvel-player"), QStringLiteral("import"), package, text});
+        QCOMPARE(result.exitCode, std::optional<int>(1));
+        QVERIFY(result.err.startsWith(QStringLiteral("音源を追加できません\n")));
+        result = runInProcess({QStringLiteral("quorvel-player"), QStringLiteral("import"), package});
+        QCOMPARE(result.exitCode, std::optional<int>(2));
     }
 
     void otherArgumentsStartTheApplication()

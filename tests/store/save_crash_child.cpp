@@ -1,7 +1,7 @@
 // Child process of the save reliability test: opens a package and saves a growing project
 // generation after generation until it is killed. Arguments: package, the generation the package
 // holds now, a support folder for the store. Prints "opened" once the package is open and
-// "saved N" after each save of generation N has returned.
+// "saving N" before and "saved N" after each save of generation N.
 
 #include "CueProjectStore.h"
 #include "FileSystem.h"
@@ -61,9 +61,11 @@ int main(int argc, char** argv)
         store.setProject(next);
         store.setSelectedCueID(next.selectedCueID);
         store.scheduleSave();
+        char line[32];
+        std::snprintf(line, sizeof line, "saving %d\n", generation);
+        report(line);
         if (auto saved = store.save(); !saved)
             return fail(QStringLiteral("save failed: ") + describe(saved.error()));
-        char line[32];
         std::snprintf(line, sizeof line, "saved %d\n", generation);
         report(line);
     }

@@ -76,16 +76,22 @@ QStringList temporaryProjectFiles(const QString& package)
                                    QDir::Files | QDir::Hidden | QDir::System);
 }
 
-// The generation that the last complete "saved N" line reports, or `fallback` when there is none.
-int lastReportedGeneration(const QByteArray& output, int fallback)
+// The complete lines the child wrote; the piece after the last newline may be cut short by the kill.
+QList<QByteArray> completeLines(const QByteArray& output)
+{
+    QList<QByteArray> lines = output.split('\n');
+    lines.removeLast();
+    return lines;
+}
+
+// The generation that the last "saved N" line reports, or `fallback` when there is none.
+int lastReportedGeneration(const QList<QByteArray>& lines, int fallback)
 {
     int generation = fallback;
-    const QList<QByteArray> lines = output.split('\n');
-    // The last piece follows the last newline and may be a line cut short by the kill.
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        if (lines.at(i).startsWith("saved ")) {
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("saved ")) {
             bool numeric = false;
-            const int value = lines.at(i).mid(6).toInt(&numeric);
+            const int value = line.mid(6).toInt(&numeric);
             if (numeric)
                 generation = value;
         }
@@ -108,6 +114,7 @@ class SaveReliabilityTest : public QObject {
 
 private slots:
     void killedWhileSavingLeavesOldOrNewVersion();
+    void saveOnFullDiskFailsAndKeepsPreviousFile_data();
     void saveOnFullDiskFailsAndKeepsPreviousFile();
 };
 
@@ -120,7 +127,7 @@ void SaveReliabilityTest::killedWhileSavingLeavesOldOrNewVersion()
     quint32 seed = 20261207;
     if (const QByteArray given = qgetenv("QUORVEL_SAVE_CRASH_SEED"); !given.isEmpty())
         seed = given.toUInt();
-    qInfo("random seed %u (set QUORVEL_SAVE_CRASH_SEED to repeat another run)", seed);
+    qInfo("random seed %u (QUORVEL_SAVE_CRASH_SEED chooses another)", seed);
     QRandomGenerator random(seed);
 
     QTemporaryDir folder;
@@ -137,8 +144,8 @@ void SaveReliabilityTest::killedWhileSavingLeavesOldOrNewVersion()
 
     // The document of `generation`, advanced step by step as the child advances.
     int generation = 0;
-    CueProject expected = base.value();
-    int leftoverKills = 0;
+    CueProject expected = base->project;
+    int killsDuringSave = 0;
     int newerVersionKills = 0;
 
     for (int round = 0; round < killCount; ++round) {
@@ -167,15 +174,15 @@ void SaveReliabilityTest::killedWhileSavingLeavesOldOrNewVersion()
                                 .arg(round)
                                 .arg(QString::fromLocal8Bit(child.readAllStandardError()))));
 
-        const int reported = lastReportedGeneration(output, generation);
+        const QList<QByteArray> lines = completeLines(output);
+        const int reported = lastReportedGeneration(lines, generation);
+        if (!lines.isEmpty() && lines.last().startsWith("saving "))
+            ++killsDuringSave;
         QVERIFY(reported >= generation);
         while (generation < reported)
             SaveCrashScript::advance(expected, ++generation);
         CueProject following = expected;
         SaveCrashScript::advance(following, generation + 1);
-
-        if (!temporaryProjectFiles(package).isEmpty())
-            ++leftoverKills;
 
         auto read = ProjectPackageReader::read(package);
         QVERIFY2(read, qPrintable(QStringLiteral("round %1 (killed after %2 ms, generation %3 reported): %4")
@@ -186,13 +193,13 @@ void SaveReliabilityTest::killedWhileSavingLeavesOldOrNewVersion()
         CueProjectStore reader(support);
         auto opened = reader.openProject(package);
         QVERIFY2(opened, qPrintable(opened ? QString() : describe(opened.error())));
-        QCOMPARE(reader.project(), read.value());
+        QCOMPARE(reader.project(), read->project);
 
-        if (read.value() == following) {
+        if (read->project == following) {
             expected = following;
             ++generation;
             ++newerVersionKills;
-        } else if (read.value() != expected) {
+        } else if (read->project != expected) {
             QFAIL(qPrintable(QStringLiteral("round %1 (killed after %2 ms): the package holds neither generation %3 "
                                             "(%4) nor %5 (%6) but %7")
                                  .arg(round)
@@ -201,22 +208,31 @@ void SaveReliabilityTest::killedWhileSavingLeavesOldOrNewVersion()
                                  .arg(cueSummary(expected))
                                  .arg(reported + 1)
                                  .arg(cueSummary(following))
-                                 .arg(cueSummary(read.value()))));
+                                 .arg(cueSummary(read->project))));
         }
     }
 
-    qInfo("%d kills: reached generation %d (%lld cues); %d kills found a save's new version already in place, "
-          "%d left a temporary file of an interrupted write",
-          killCount, generation, qlonglong(expected.cues.size()), newerVersionKills, leftoverKills);
+    qInfo("%d kills: reached generation %d (%lld cues); %d kills came during a save, %d of them found its new "
+          "version already in place",
+          killCount, generation, qlonglong(expected.cues.size()), killsDuringSave, newerVersionKills);
     // Without saves between the kills the test would have proven nothing.
     QVERIFY(generation > 0);
 }
 
-// With no room left on the disk, saving fails, the previous "Project.json" stays byte for byte,
-// the project stays unsaved and the failed write leaves nothing behind; once there is room again
-// the same save succeeds.
+void SaveReliabilityTest::saveOnFullDiskFailsAndKeepsPreviousFile_data()
+{
+    QTest::addColumn<qint64>("roomLeft");
+    QTest::newRow("no block free") << qint64(0);
+    // The new file starts to fit, then the disk runs out in the middle of writing it.
+    QTest::newRow("less room than the new file") << qint64(8192);
+}
+
+// With too little room on the disk, saving fails with the system's reason, the previous
+// "Project.json" stays byte for byte, the project stays unsaved and the failed write leaves
+// nothing behind; once there is room again the same save succeeds.
 void SaveReliabilityTest::saveOnFullDiskFailsAndKeepsPreviousFile()
 {
+    QFETCH(qint64, roomLeft);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString disk = folder.filePath(QStringLiteral("disk"));
@@ -244,12 +260,14 @@ void SaveReliabilityTest::saveOnFullDiskFailsAndKeepsPreviousFile()
     const auto before = FileSystem::readFile(projectFile);
     QVERIFY(before);
 
-    // Fill every remaining block.
+    // Fill every block, then give back `roomLeft` bytes.
+    const QString fillerPath = disk + QStringLiteral("/filler");
     {
-        const QByteArray filler = QFile::encodeName(disk + QStringLiteral("/filler"));
+        const QByteArray filler = QFile::encodeName(fillerPath);
         const int descriptor = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         QVERIFY(descriptor >= 0);
         const QByteArray block(4096, 'f');
+        qint64 size = 0;
         int error = 0;
         for (;;) {
             const ssize_t written = ::write(descriptor, block.constData(), size_t(block.size()));
@@ -257,12 +275,16 @@ void SaveReliabilityTest::saveOnFullDiskFailsAndKeepsPreviousFile()
                 error = errno;
                 break;
             }
+            size += written;
         }
-        ::close(descriptor);
         QCOMPARE(error, ENOSPC);
+        QVERIFY(size > roomLeft);
+        QCOMPARE(::ftruncate(descriptor, off_t(size - roomLeft)), 0);
+        ::close(descriptor);
     }
 
-    for (int i = 0; i < 100; ++i)
+    // About 28 kB: more than the room left, less than the disk holds once the filler is gone.
+    for (int i = 0; i < 40; ++i)
         project.cues.append(Cue(QUuid::createUuid(), QStringLiteral("キュー %1").arg(i), QStringLiteral("a.wav"), 5,
                                 QStringLiteral("メモ"), Cue::defaultColorHex, 1.0, false, Cue::defaultOutputChannels, 0));
     store.setProject(project);
@@ -271,20 +293,21 @@ void SaveReliabilityTest::saveOnFullDiskFailsAndKeepsPreviousFile()
 
     auto failed = store.save();
     QVERIFY2(!failed, "saving onto a full disk reported success");
-    QVERIFY(!describe(failed.error()).isEmpty());
+    const QString reason = describe(failed.error());
+    QVERIFY2(reason.contains(qt_error_string(ENOSPC)), qPrintable(reason));
     QVERIFY(store.hasUnsavedChanges());
     const auto after = FileSystem::readFile(projectFile);
     QVERIFY(after);
     QCOMPARE(after.value(), before.value());
     QCOMPARE(temporaryProjectFiles(package), QStringList());
 
-    QVERIFY(QFile::remove(disk + QStringLiteral("/filler")));
+    QVERIFY(QFile::remove(fillerPath));
     auto saved = store.save();
     QVERIFY2(saved, qPrintable(saved ? QString() : describe(saved.error())));
     QVERIFY(!store.hasUnsavedChanges());
     auto reread = ProjectPackageReader::read(package);
     QVERIFY2(reread, qPrintable(reread ? QString() : describe(reread.error())));
-    QCOMPARE(reread->cues.size(), qsizetype(101));
+    QCOMPARE(reread->project, store.project());
 }
 
 QTEST_GUILESS_MAIN(SaveReliabilityTest)

@@ -1,3 +1,4 @@
+#include "AudioFileReader.h"
 #include "CueProjectStore.h"
 #include "ManualClock.h"
 #include "ProjectPackageReader.h"
@@ -385,6 +386,14 @@ private slots:
     {
         OpenShow show({QStringLiteral("a.wav"), QStringLiteral("b.wav")});
         QVERIFY(show.store);
+        // a.wav is real sound here, so that the reopened cue can be decoded again.
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                                QStringLiteral("sine=sample_rate=48000:duration=0.5"),
+                                                show.audio(QStringLiteral("a.wav"))});
+        QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+        const QByteArray sound = readBytes(show.audio(QStringLiteral("a.wav")));
         QVERIFY(show.store->closeProject());
         const QByteArray documentBefore = readBytes(show.package + QStringLiteral("/Project.json"));
 
@@ -406,9 +415,12 @@ private slots:
         // Opening puts it back with its cache and then clears the undo storage.
         QVERIFY(show.store->openProject(show.package));
         QCOMPARE(show.cueFiles(), (QStringList{QStringLiteral("a.wav"), QStringLiteral("b.wav")}));
-        QCOMPARE(readBytes(show.audio(QStringLiteral("a.wav"))), audioBytes(QStringLiteral("a.wav")));
+        QCOMPARE(readBytes(show.audio(QStringLiteral("a.wav"))), sound);
         QVERIFY(QFile::exists(show.audio(QStringLiteral("a.wav.waveform.json"))));
         QVERIFY(!QFile::exists(show.undoStorage()));
+        auto reader = AudioFileReader::open(show.audio(QStringLiteral("a.wav")));
+        QVERIFY(reader.hasValue());
+        QCOMPARE(reader.value()->lengthInFrames(), qint64(24000));
     }
 
     void creatingOpeningAndClosingRemoveTheUndoStorage()

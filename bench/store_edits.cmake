@@ -1,0 +1,2 @@
+add_executable(bench_store_edits bench_store_edits.cpp)
+target_link_libraries(bench_store_edits PRIVATE quorvel_store)

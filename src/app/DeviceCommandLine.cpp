@@ -1,0 +1,37 @@
+#include "DeviceCommandLine.h"
+
+#include "AudioDeviceCatalog.h"
+
+namespace quorvel::DeviceCommandLine {
+
+namespace {
+const QString devicesCommand = QStringLiteral("devices");
+}
+
+bool isSubcommand(const QStringList& arguments)
+{
+    return arguments.size() >= 2 && arguments.at(1) == devicesCommand;
+}
+
+std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    if (!isSubcommand(arguments))
+        return std::nullopt;
+    if (arguments.size() != 2) {
+        err << "usage: quorvel-player devices\n";
+        err.flush();
+        return 2;
+    }
+    const QList<AudioOutputDevice> devices = AudioDeviceCatalog::outputDevices();
+    const std::optional<QString> defaultUid = AudioDeviceCatalog::defaultOutputDeviceUID();
+    for (const AudioOutputDevice& device : devices) {
+        out << device.uid << '\t' << device.name;
+        if (defaultUid && device.uid == *defaultUid)
+            out << "\t(default)";
+        out << '\n';
+    }
+    out.flush();
+    return 0;
+}
+
+} // namespace quorvel::DeviceCommandLine

@@ -1,0 +1,237 @@
+#include "AudioEngine.h"
+
+#include "EngineOutput.h"
+#include "Voice.h"
+
+#include <algorithm>
+
+namespace quorvel::audio {
+
+namespace {
+// Telemetry is read this often: end-of-file notices and hand-overs between devices wait at most
+// this long on the main thread.
+constexpr int kPollIntervalMs = 5;
+} // namespace
+
+AudioEngine::AudioEngine(AudioBackend& backend, int sampleRate, int periodFrames, QObject* parent)
+    : QObject(parent), m_backend(backend)
+{
+    m_format.sampleRate = sampleRate;
+    m_format.channels = 2;
+    m_format.periodFrames = periodFrames;
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(kPollIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &AudioEngine::poll);
+}
+
+AudioEngine::~AudioEngine()
+{
+    // Streams stop first, so no render thread touches a voice that is freed below.
+    for (auto& output : m_outputs)
+        (void)output->shutDown();
+    m_outputs.clear();
+    Q_ASSERT_X(std::all_of(m_voices.begin(), m_voices.end(), [](const auto& item) { return item.second.released; }),
+               "AudioEngine", "player objects must be destroyed before the engine");
+}
+
+Voice* AudioEngine::createVoice()
+{
+    const int ringFrames = std::max(m_format.sampleRate, 8 * m_format.periodFrames);
+    auto voice = std::make_unique<Voice>(ringFrames);
+    Voice* created = voice.get();
+    m_voices[created].voice = std::move(voice);
+    updateTimer();
+    return created;
+}
+
+void AudioEngine::releaseVoice(Voice* voice)
+{
+    VoiceEntry* found = entry(voice);
+    if (!found)
+        return;
+    found->released = true;
+    found->destination.reset();
+    if (found->output && !found->leaving)
+        detach(*found);
+    if (!found->output)
+        m_voices.erase(voice);
+    updateTimer();
+}
+
+bool AudioEngine::routeVoice(Voice* voice, const std::optional<QString>& deviceUid)
+{
+    VoiceEntry* found = entry(voice);
+    if (!found)
+        return false;
+    if (found->leaving) {
+        found->destination = deviceUid;
+        return true;
+    }
+    if (found->output && found->output->deviceUid() == deviceUid)
+        return true;
+    EngineOutput* target = outputFor(deviceUid);
+    if (!target)
+        return false;
+    if (found->output) {
+        detach(*found);
+        found->destination = deviceUid;
+        return true;
+    }
+    return attach(*found, target);
+}
+
+void AudioEngine::unrouteVoice(Voice* voice)
+{
+    VoiceEntry* found = entry(voice);
+    if (!found)
+        return;
+    found->destination.reset();
+    if (found->output && !found->leaving)
+        detach(*found);
+}
+
+bool AudioEngine::isRouted(const Voice* voice) const
+{
+    const VoiceEntry* found = entry(voice);
+    return found && (found->output || found->destination);
+}
+
+bool AudioEngine::isPulledByCaller(const Voice* voice) const
+{
+    const VoiceEntry* found = entry(voice);
+    return found && found->output && found->output->isPulledByCaller();
+}
+
+bool AudioEngine::send(Voice* voice, MixerCommand command)
+{
+    VoiceEntry* found = entry(voice);
+    if (!found)
+        return false;
+    command.voice = voice;
+    if (found->leaving) {
+        found->deferred.push_back(command);
+        return true;
+    }
+    if (found->output)
+        return found->output->mixer().send(command);
+    voice->apply(command);  // no mixer has it: the main thread owns its state
+    return true;
+}
+
+void AudioEngine::poll()
+{
+    for (std::size_t i = 0; i < m_outputs.size(); ++i) {
+        Voice* retired = nullptr;
+        while (m_outputs[i]->mixer().takeRetired(retired))
+            takeBack(retired);
+    }
+    for (auto& [key, item] : m_voices)
+        if (item.detachUnsent)
+            detach(item);
+    dropFailedOutputs();
+    updateTimer();
+    emit polled();
+}
+
+AudioEngine::VoiceEntry* AudioEngine::entry(const Voice* voice)
+{
+    auto found = m_voices.find(voice);
+    return found == m_voices.end() ? nullptr : &found->second;
+}
+
+const AudioEngine::VoiceEntry* AudioEngine::entry(const Voice* voice) const
+{
+    auto found = m_voices.find(voice);
+    return found == m_voices.end() ? nullptr : &found->second;
+}
+
+EngineOutput* AudioEngine::outputFor(const std::optional<QString>& deviceUid)
+{
+    for (auto& output : m_outputs)
+        if (output->deviceUid() == deviceUid && !output->hasFailed())
+            return output.get();
+    auto opened = EngineOutput::open(m_backend, deviceUid, m_format);
+    if (!opened)
+        return nullptr;
+    m_outputs.push_back(std::move(opened));
+    return m_outputs.back().get();
+}
+
+bool AudioEngine::attach(VoiceEntry& item, EngineOutput* output)
+{
+    MixerCommand command;
+    command.type = MixerCommand::Type::attach;
+    command.voice = item.voice.get();
+    if (!output->mixer().send(command))
+        return false;
+    item.output = output;
+    return true;
+}
+
+void AudioEngine::detach(VoiceEntry& item)
+{
+    MixerCommand command;
+    command.type = MixerCommand::Type::detach;
+    command.voice = item.voice.get();
+    item.detachUnsent = !item.output->mixer().send(command);
+    item.leaving = true;
+}
+
+void AudioEngine::takeBack(Voice* voice)
+{
+    VoiceEntry* item = entry(voice);
+    if (!item)
+        return;
+    item->output = nullptr;
+    item->leaving = false;
+    item->detachUnsent = false;
+    // The main thread owns the voice now: what was sent meanwhile applies directly, in order.
+    for (const MixerCommand& command : item->deferred)
+        voice->apply(command);
+    item->deferred.clear();
+    if (item->released) {
+        m_voices.erase(voice);
+        return;
+    }
+    if (item->destination) {
+        const std::optional<QString> deviceUid = *item->destination;
+        item->destination.reset();
+        if (EngineOutput* target = outputFor(deviceUid))
+            (void)attach(*item, target);
+    }
+}
+
+void AudioEngine::dropFailedOutputs()
+{
+    for (std::size_t i = 0; i < m_outputs.size();) {
+        if (!m_outputs[i]->hasFailed()) {
+            ++i;
+            continue;
+        }
+        // The device is gone: its voices come back detached and their players notice.
+        std::unique_ptr<EngineOutput> failed = std::move(m_outputs[i]);
+        m_outputs.erase(m_outputs.begin() + std::ptrdiff_t(i));
+        const std::vector<Voice*> voices = failed->shutDown();
+        for (auto& [key, item] : m_voices)
+            if (item.output == failed.get())
+                item.leaving = true;  // handed back below like a detached voice
+        for (Voice* voice : voices)
+            takeBack(voice);
+        for (auto& [key, item] : m_voices)
+            if (item.output == failed.get()) {  // sent but never reached the mixer
+                item.output = nullptr;
+                item.leaving = false;
+            }
+    }
+}
+
+void AudioEngine::updateTimer()
+{
+    const bool needed = !m_voices.empty();
+    if (needed && !m_timer.isActive())
+        m_timer.start();
+    else if (!needed && m_timer.isActive())
+        m_timer.stop();
+}
+
+} // namespace quorvel::audio

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "AudioBackend.h"
+#include "MixerCommand.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorvel::audio {
+
+class EngineOutput;
+class Voice;
+
+// The one sound engine of the process. It keeps one output stream per device in use, opened
+// lazily through its backend and kept open while the engine lives, all at one fixed sample rate;
+// every voice routed to a device is mixed into that device's stream on the stream's own thread.
+// Engine time is frames rendered.
+//
+// The engine owns the voices. The main thread reaches a voice only through commands (a queue per
+// output) while a mixer holds it, and directly while none does; a voice moving between devices is
+// detached by one mixer, handed back through its retire queue and attached to the next. A
+// main-thread timer collects retired voices, notices failed streams and then emits polled(), on
+// which player objects read their voices' telemetry.
+//
+// Main thread only. The backend must outlive the engine, and the engine its player objects.
+class AudioEngine : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int defaultSampleRate = 48000;
+    static constexpr int defaultPeriodFrames = 480;
+
+    explicit AudioEngine(AudioBackend& backend, int sampleRate = defaultSampleRate,
+                         int periodFrames = defaultPeriodFrames, QObject* parent = nullptr);
+    ~AudioEngine() override;
+
+    AudioBackend& backend() const { return m_backend; }
+    int sampleRate() const { return m_format.sampleRate; }
+    int periodFrames() const { return m_format.periodFrames; }
+
+    // A new voice, detached, with a ring of about a second.
+    Voice* createVoice();
+    // The caller is done with the voice (its decoder already stopped); freed once no mixer has it.
+    void releaseVoice(Voice* voice);
+
+    // Sends the voice to the device (none: the default device), opening its stream if needed, or
+    // moves it there from another device. False when the device cannot be opened (a moving voice
+    // then stays where it is).
+    bool routeVoice(Voice* voice, const std::optional<QString>& deviceUid);
+    // Takes the voice off its device.
+    void unrouteVoice(Voice* voice);
+    // Attached to a device, or on its way to one.
+    bool isRouted(const Voice* voice) const;
+    // The voice's device renders only when pulled (offline), so nobody waits for it to play.
+    bool isPulledByCaller(const Voice* voice) const;
+    // Delivers a command to wherever the voice is now. False when its mixer's queue is full.
+    bool send(Voice* voice, MixerCommand command);
+
+    // What the timer does: collect voices the mixers let go, drop failed outputs, emit polled().
+    void poll();
+
+signals:
+    void polled();
+
+private:
+    struct VoiceEntry {
+        std::unique_ptr<Voice> voice;
+        EngineOutput* output = nullptr;  // the mixer that holds it or is about to
+        bool leaving = false;            // detach sent, not handed back yet
+        bool detachUnsent = false;       // the detach could not be queued yet
+        bool released = false;
+        std::optional<std::optional<QString>> destination;  // where to go once handed back
+        std::vector<MixerCommand> deferred;                 // commands sent while leaving
+    };
+
+    VoiceEntry* entry(const Voice* voice);
+    const VoiceEntry* entry(const Voice* voice) const;
+    EngineOutput* outputFor(const std::optional<QString>& deviceUid);
+    bool attach(VoiceEntry& entry, EngineOutput* output);
+    void detach(VoiceEntry& entry);
+    void takeBack(Voice* voice);
+    void dropFailedOutputs();
+    void updateTimer();
+
+    AudioBackend& m_backend;
+    AudioStreamFormat m_format;
+    std::vector<std::unique_ptr<EngineOutput>> m_outputs;
+    std::map<const Voice*, VoiceEntry> m_voices;
+    QTimer m_timer;
+};
+
+} // namespace quorvel::audio

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "AudioFileError.h"
+#include "AudioFileReader.h"
+#include "Expected.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace quorvel::audio {
+
+class AudioEngine;
+class Voice;
+class VoiceDecoder;
+
+// One loaded audio file that plays through the engine: one voice, fed by its own decoder thread.
+// Positions are seconds from the start of the file, counted in frames: what currentTime reports is
+// the frame the output has reached. Volume changes, ramps, pauses and seeks take effect at the
+// start of the next block the output renders. Metering is always on; peaks are measured on the
+// stereo signal before the player's own volume. finishedPlaying is emitted on the main thread when
+// playback reaches the end of the file by itself, never for pause, stop or a seek.
+//
+// Main thread only. The engine must outlive the player.
+class AudioFilePlayer : public QObject {
+    Q_OBJECT
+
+public:
+    // The level peakPowerForChannel reports for silence (and the floor of every level).
+    static constexpr float silentPower = -160.0f;
+
+    // A player for the whole file, or the reader's error when it cannot be opened or decoded.
+    static Expected<std::unique_ptr<AudioFilePlayer>, AudioFileError> create(AudioEngine& engine, const QString& path,
+                                                                             QObject* parent = nullptr);
+    ~AudioFilePlayer() override;
+
+    // Opens the output and fills the buffers so that play() sounds on the output's next block.
+    // False when the output cannot be opened or the file cannot be decoded.
+    bool prepareToPlay();
+    // Starts or continues from currentTime (preparing first when needed). False when it cannot
+    // start: no output, a decoding failure, or nothing left to play at the end of the file.
+    bool play();
+    // Stops sounding and keeps the position.
+    void pause();
+    // Stops sounding and lets go of the output and the decoder; the position is kept.
+    void stop();
+    bool isPlaying() const { return m_playing; }
+
+    double currentTime() const;
+    // Moves to `seconds` (limited to the file) at once; while playing, the new position sounds as
+    // soon as it is decoded, with silence rather than old sound in between.
+    void setCurrentTime(double seconds);
+    double duration() const;
+    int numberOfChannels() const { return m_channelCount; }
+    // The file plays once; repeats are made by the owner, so the count stays 0.
+    int numberOfLoops() const { return 0; }
+    void setNumberOfLoops(int loops) { (void)loops; }
+
+    float volume() const { return m_volume; }
+    // Sets the linear gain at once (0 and above; above 1 amplifies) and ends any ramp.
+    void setVolume(float volume);
+    // Ramps linearly from the current gain to `volume`, arriving exactly round(fadeDuration × rate)
+    // frames after the block in which the output takes the command.
+    void setVolume(float volume, double fadeDuration);
+
+    // The device the sound goes to; none means the system default. While sounding, the voice moves
+    // to the new device (with a short gap). False when that device cannot be opened now.
+    bool setCurrentDevice(const std::optional<QString>& deviceUid);
+    std::optional<QString> currentDevice() const { return m_deviceUid; }
+
+    bool isMeteringEnabled() const { return true; }
+    void setMeteringEnabled(bool enabled) { (void)enabled; }
+    // Takes the peaks measured since the previous call.
+    void updateMeters();
+    // The peak of channel 0 or 1 at the last updateMeters, in dBFS (silentPower for silence).
+    float peakPowerForChannel(int channel) const;
+
+    QString path() const { return m_path; }
+
+signals:
+    void finishedPlaying(bool successfully);
+
+private:
+    AudioFilePlayer(AudioEngine& engine, const QString& path, std::unique_ptr<AudioFileReader> reader);
+    void readTelemetry();
+    bool hasReachedEnd() const;
+    void stopDecoder();
+
+    QPointer<AudioEngine> m_engine;
+    QString m_path;
+    Voice* m_voice = nullptr;
+    std::unique_ptr<AudioFileReader> m_reader;  // while no decoder has it
+    std::unique_ptr<VoiceDecoder> m_decoder;
+
+    double m_fileRate = 0;
+    std::int64_t m_lengthFrames = 0;
+    int m_channelCount = 0;
+
+    std::uint32_t m_generation = 1;
+    std::int64_t m_originFrame = 0;  // file frame where the current generation starts
+    bool m_playing = false;
+    float m_volume = 1.0f;
+    std::optional<QString> m_deviceUid;
+    float m_peakPower[2] = {silentPower, silentPower};
+};
+
+} // namespace quorvel::audio

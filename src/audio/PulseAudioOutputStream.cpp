@@ -1,0 +1,241 @@
+#include "PulseAudioOutputStream.h"
+
+#include <pulse/channelmap.h>
+#include <pulse/context.h>
+#include <pulse/introspect.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+#include <pulse/timeval.h>
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+
+namespace quorvel::audio {
+
+namespace {
+
+constexpr std::chrono::milliseconds serverTimeout{2000};
+constexpr const char* streamName = "Quorvel Player";
+
+// Render threads run ahead of ordinary work when the system lets us (root or an rtprio
+// limit); otherwise they stay as they are, which is fine on an idle machine.
+void raiseToRealtime(pa_threaded_mainloop*, void*)
+{
+    sched_param parameters{};
+    parameters.sched_priority = std::max(1, sched_get_priority_min(SCHED_FIFO) + 9);
+    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameters);
+}
+
+struct SinkLookup {
+    bool found = false;
+};
+
+void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata)
+{
+    auto* lookup = static_cast<SinkLookup*>(userdata);
+    if (eol == 0 && info)
+        lookup->found = true;
+}
+
+} // namespace
+
+PulseAudioOutputStream::PulseAudioOutputStream(std::unique_ptr<PulseContext> connection,
+                                               std::optional<std::string> deviceUid, const pa_sample_spec& spec,
+                                               int periodFrames, AudioRenderer& renderer)
+    : m_connection(std::move(connection))
+    , m_deviceUid(std::move(deviceUid))
+    , m_spec(spec)
+    , m_periodFrames(periodFrames)
+    , m_frameBytes(pa_frame_size(&spec))
+    , m_renderer(renderer)
+{
+}
+
+std::unique_ptr<PulseAudioOutputStream> PulseAudioOutputStream::open(std::unique_ptr<PulseContext> connection,
+                                                                     const std::optional<std::string>& deviceUid,
+                                                                     const AudioStreamFormat& format,
+                                                                     AudioRenderer& renderer)
+{
+    if (!connection || format.sampleRate <= 0 || format.channels <= 0 || format.channels > int(PA_CHANNELS_MAX)
+        || format.periodFrames <= 0)
+        return nullptr;
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_FLOAT32LE;
+    spec.rate = std::uint32_t(format.sampleRate);
+    spec.channels = std::uint8_t(format.channels);
+    if (!pa_sample_spec_valid(&spec))
+        return nullptr;
+
+    {
+        PulseContext::LockGuard lock(*connection);
+        if (deviceUid) {
+            SinkLookup lookup;
+            pa_operation* operation = pa_context_get_sink_info_by_name(connection->context(), deviceUid->c_str(),
+                                                                       onSinkInfo, &lookup);
+            if (!connection->finishLocked(operation, serverTimeout) || !lookup.found)
+                return nullptr;
+        }
+        pa_threaded_mainloop_once_unlocked(connection->mainloop(), raiseToRealtime, nullptr);
+    }
+    return std::unique_ptr<PulseAudioOutputStream>(
+        new PulseAudioOutputStream(std::move(connection), deviceUid, spec, format.periodFrames, renderer));
+}
+
+PulseAudioOutputStream::~PulseAudioOutputStream()
+{
+    stop();
+}
+
+pa_buffer_attr PulseAudioOutputStream::requestedBufferAttributes() const
+{
+    const pa_usec_t periodMicros = pa_usec_t(m_periodFrames) * PA_USEC_PER_SEC / m_spec.rate;
+    const auto periodBytes = std::uint32_t(pa_usec_to_bytes(periodMicros, &m_spec));
+    pa_buffer_attr attributes{};
+    attributes.maxlength = std::uint32_t(-1);
+    attributes.tlength = 2 * periodBytes;
+    attributes.prebuf = attributes.tlength;
+    attributes.minreq = periodBytes;
+    attributes.fragsize = std::uint32_t(-1);
+    return attributes;
+}
+
+bool PulseAudioOutputStream::start()
+{
+    PulseContext::LockGuard lock(*m_connection);
+    if (m_stream && !m_failed.load(std::memory_order_acquire))
+        return true;
+    releaseStreamLocked();
+    if (!m_connection->isReadyLocked()) {
+        m_failed.store(true, std::memory_order_release);
+        return false;
+    }
+
+    pa_channel_map map;
+    if (!pa_channel_map_init_extend(&map, m_spec.channels, PA_CHANNEL_MAP_DEFAULT))
+        return false;
+    m_stream = pa_stream_new(m_connection->context(), streamName, &m_spec, &map);
+    if (!m_stream)
+        return false;
+    pa_stream_set_state_callback(m_stream, onState, this);
+    pa_stream_set_write_callback(m_stream, onWrite, this);
+    pa_stream_set_underflow_callback(m_stream, onUnderflow, this);
+
+    const pa_buffer_attr attributes = requestedBufferAttributes();
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE
+                                         | PA_STREAM_INTERPOLATE_TIMING);
+    m_failed.store(false, std::memory_order_release);
+    if (pa_stream_connect_playback(m_stream, m_deviceUid ? m_deviceUid->c_str() : nullptr, &attributes, flags,
+                                   nullptr, nullptr)
+        < 0) {
+        releaseStreamLocked();
+        return false;
+    }
+    pa_stream* stream = m_stream;
+    m_connection->waitLocked(
+        [stream] {
+            const pa_stream_state_t state = pa_stream_get_state(stream);
+            return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+        },
+        serverTimeout);
+    if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
+        releaseStreamLocked();
+        return false;
+    }
+    if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(m_stream))
+        m_granted = *granted;
+    return true;
+}
+
+void PulseAudioOutputStream::stop()
+{
+    // Taking the lock waits at most for a render call in progress; after it, with the
+    // callbacks cleared, the renderer is never called again.
+    PulseContext::LockGuard lock(*m_connection);
+    releaseStreamLocked();
+}
+
+void PulseAudioOutputStream::releaseStreamLocked()
+{
+    if (!m_stream)
+        return;
+    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
+        pa_stream_disconnect(m_stream);
+    pa_stream_unref(m_stream);
+    m_stream = nullptr;
+    m_granted = pa_buffer_attr{};
+}
+
+double PulseAudioOutputStream::latencySeconds() const
+{
+    PulseContext::LockGuard lock(*m_connection);
+    if (m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY) {
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (pa_stream_get_latency(m_stream, &latency, &negative) == 0 && !negative)
+            return double(latency) / PA_USEC_PER_SEC;
+    }
+    if (m_granted.tlength != 0)
+        return double(pa_bytes_to_usec(m_granted.tlength, &m_spec)) / PA_USEC_PER_SEC;
+    return 0.0;
+}
+
+pa_buffer_attr PulseAudioOutputStream::grantedBufferAttributes() const
+{
+    PulseContext::LockGuard lock(*m_connection);
+    return m_granted;
+}
+
+std::string PulseAudioOutputStream::currentDeviceName() const
+{
+    PulseContext::LockGuard lock(*m_connection);
+    if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return {};
+    const char* name = pa_stream_get_device_name(m_stream);
+    return name ? std::string(name) : std::string();
+}
+
+void PulseAudioOutputStream::fill(std::size_t bytes)
+{
+    const std::size_t periodBytes = std::size_t(m_periodFrames) * m_frameBytes;
+    while (bytes >= m_frameBytes) {
+        const std::size_t wanted = std::min(bytes, periodBytes);
+        std::size_t size = wanted;
+        void* data = nullptr;
+        if (pa_stream_begin_write(m_stream, &data, &size) < 0 || !data)
+            return;
+        const std::size_t frames = std::min(size, wanted) / m_frameBytes;
+        if (frames == 0) {
+            pa_stream_cancel_write(m_stream);
+            return;
+        }
+        m_renderer.render(static_cast<float*>(data), int(frames), int(m_spec.channels));
+        if (pa_stream_write(m_stream, data, frames * m_frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+            return;
+        bytes -= frames * m_frameBytes;
+    }
+}
+
+void PulseAudioOutputStream::onWrite(pa_stream*, std::size_t bytes, void* userdata)
+{
+    static_cast<PulseAudioOutputStream*>(userdata)->fill(bytes);
+}
+
+void PulseAudioOutputStream::onUnderflow(pa_stream*, void* userdata)
+{
+    static_cast<PulseAudioOutputStream*>(userdata)->m_underflows.fetch_add(1, std::memory_order_relaxed);
+}
+
+void PulseAudioOutputStream::onState(pa_stream* stream, void* userdata)
+{
+    auto* self = static_cast<PulseAudioOutputStream*>(userdata);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        self->m_failed.store(true, std::memory_order_release);
+    self->m_connection->wake();
+}
+
+} // namespace quorvel::audio

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "AudioBackend.h"
+#include "AudioOutputStream.h"
+#include "AudioRenderer.h"
+#include "PulseContext.h"
+
+#include <pulse/def.h>
+#include <pulse/sample.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct pa_stream;
+
+namespace quorvel::audio {
+
+// One PulseAudio playback stream, float32 interleaved at the requested rate and channel count,
+// with its own server connection (so a failure stays with this stream, and reopening after a
+// failure reconnects).
+//
+// Buffering: the target buffer (tlength) is two periods and the request size (minreq) one
+// period, in bytes of the stream's format (pa_usec_to_bytes), with PA_STREAM_ADJUST_LATENCY so
+// that the server sizes the sink's own buffer to match: the total latency is then about two
+// periods. prebuf asks for the whole target buffer; the server trims it to tlength - minreq (one
+// period and a little). The server's first request asks for the whole target buffer, which the
+// write callback fills at once, so playback begins immediately; after an underflow the stream
+// waits for a period again instead of trickling out single fragments. maxlength is left to the
+// server.
+//
+// The renderer is called on the connection's loop thread, at most periodFrames() frames at a
+// time, straight into the server's buffer (pa_stream_begin_write): nothing is allocated here.
+// That thread is raised to real-time scheduling (SCHED_FIFO) when the system allows it.
+//
+// When the sink goes away the server moves the stream to its default sink and it keeps playing;
+// only when there is nowhere to go (or the server itself goes away) does the stream fail:
+// hasFailed() turns true and the renderer is no longer called. stop() never waits for the server.
+class PulseAudioOutputStream final : public AudioOutputStream {
+public:
+    // Null when the format is not playable or the named sink does not exist.
+    static std::unique_ptr<PulseAudioOutputStream> open(std::unique_ptr<PulseContext> connection,
+                                                        const std::optional<std::string>& deviceUid,
+                                                        const AudioStreamFormat& format,
+                                                        AudioRenderer& renderer);
+    ~PulseAudioOutputStream() override;
+
+    bool start() override;
+    void stop() override;
+
+    int sampleRate() const override { return int(m_spec.rate); }
+    int channelCount() const override { return int(m_spec.channels); }
+    int periodFrames() const override { return m_periodFrames; }
+    double latencySeconds() const override;
+    std::uint64_t underflowCount() const override { return m_underflows.load(std::memory_order_relaxed); }
+    bool hasFailed() const override { return m_failed.load(std::memory_order_acquire); }
+
+    // The buffer sizes the server granted, in bytes (zero before start()).
+    pa_buffer_attr grantedBufferAttributes() const;
+    // The sink the stream plays to now (it changes when the server moves the stream).
+    std::string currentDeviceName() const;
+
+private:
+    PulseAudioOutputStream(std::unique_ptr<PulseContext> connection, std::optional<std::string> deviceUid,
+                           const pa_sample_spec& spec, int periodFrames, AudioRenderer& renderer);
+
+    pa_buffer_attr requestedBufferAttributes() const;
+    void releaseStreamLocked();
+    void fill(std::size_t bytes);
+
+    static void onWrite(pa_stream* stream, std::size_t bytes, void* userdata);
+    static void onUnderflow(pa_stream* stream, void* userdata);
+    static void onState(pa_stream* stream, void* userdata);
+
+    std::unique_ptr<PulseContext> m_connection;
+    std::optional<std::string> m_deviceUid;
+    pa_sample_spec m_spec;
+    int m_periodFrames;
+    std::size_t m_frameBytes;
+    AudioRenderer& m_renderer;
+
+    // Used with the loop's lock held.
+    pa_stream* m_stream = nullptr;
+    pa_buffer_attr m_granted{};
+
+    std::atomic<std::uint64_t> m_underflows{0};
+    std::atomic<bool> m_failed{false};
+};
+
+} // namespace quorvel::audio

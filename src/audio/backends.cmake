@@ -1,0 +1,11 @@
+# Output backends (PulseAudio, null) and the PulseAudio device catalog.
+target_sources(quorvel_audio PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AudioBackendSelection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AudioDeviceCatalog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NullBackend.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NullOutputStream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PulseAudioBackend.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PulseAudioOutputStream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PulseContext.cpp
+)
+target_link_libraries(quorvel_audio PUBLIC PkgConfig::PULSE)

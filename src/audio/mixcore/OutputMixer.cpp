@@ -1,0 +1,108 @@
+#include "OutputMixer.h"
+
+#include "RenderThreadScope.h"
+#include "Voice.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace quorvel::audio {
+
+namespace {
+// How long a pulled render waits for a decoder before it renders what there is. Decoders run
+// hundreds of times faster than real time; only a stuck one reaches this.
+constexpr auto kSourceWaitLimit = std::chrono::seconds(10);
+} // namespace
+
+OutputMixer::OutputMixer(std::size_t commandCapacity)
+    : m_commands(commandCapacity), m_retired(commandCapacity + maxVoices)
+{
+}
+
+bool OutputMixer::send(const MixerCommand& command) noexcept
+{
+    return m_commands.push(command);
+}
+
+bool OutputMixer::takeRetired(Voice*& voice) noexcept
+{
+    return m_retired.pop(voice);
+}
+
+std::vector<Voice*> OutputMixer::reclaimAfterStop()
+{
+    applyCommands();
+    std::vector<Voice*> voices;
+    Voice* retired = nullptr;
+    while (m_retired.pop(retired))
+        voices.push_back(retired);
+    voices.insert(voices.end(), m_voices.begin(), m_voices.begin() + m_voiceCount);
+    m_voiceCount = 0;
+    return voices;
+}
+
+bool OutputMixer::holds(const Voice* voice) const noexcept
+{
+    return std::find(m_voices.begin(), m_voices.begin() + m_voiceCount, voice) != m_voices.begin() + m_voiceCount;
+}
+
+bool OutputMixer::applyCommand(const MixerCommand& command) noexcept
+{
+    switch (command.type) {
+    case MixerCommand::Type::attach:
+        if (m_voiceCount < maxVoices && !holds(command.voice)) {
+            m_voices[std::size_t(m_voiceCount++)] = command.voice;
+            return true;
+        }
+        return m_retired.push(command.voice);  // no room: hand it straight back
+    case MixerCommand::Type::detach: {
+        auto end = m_voices.begin() + m_voiceCount;
+        auto found = std::find(m_voices.begin(), end, command.voice);
+        if (found == end)
+            return true;
+        if (!m_retired.push(command.voice))
+            return false;  // retry next block, once the control thread has taken some back
+        *found = m_voices[std::size_t(m_voiceCount - 1)];
+        --m_voiceCount;
+        return true;
+    }
+    default:
+        // The sender only addresses voices it attached here; anything else is ignored.
+        if (holds(command.voice))
+            command.voice->apply(command);
+        return true;
+    }
+}
+
+void OutputMixer::applyCommands() noexcept
+{
+    while (const MixerCommand* command = m_commands.front()) {
+        if (!applyCommand(*command))
+            return;
+        m_commands.popFront();
+    }
+}
+
+void OutputMixer::render(float* interleaved, int frames, int channels) noexcept
+{
+    RenderThreadScope scope;
+    applyCommands();
+    std::fill(interleaved, interleaved + std::size_t(frames) * std::size_t(channels), 0.0f);
+    for (int i = 0; i < m_voiceCount; ++i)
+        m_voices[std::size_t(i)]->render(interleaved, frames, channels);
+    m_framesRendered.fetch_add(std::uint64_t(frames), std::memory_order_relaxed);
+}
+
+void OutputMixer::waitForSources(int frames)
+{
+    applyCommands();
+    const auto deadline = std::chrono::steady_clock::now() + kSourceWaitLimit;
+    for (int i = 0; i < m_voiceCount; ++i) {
+        Voice* voice = m_voices[std::size_t(i)];
+        while (!voice->hasInputFor(frames) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+}
+
+} // namespace quorvel::audio

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "AudioRenderer.h"
+#include "MixerCommand.h"
+#include "SpscQueue.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace quorvel::audio {
+
+class Voice;
+
+// Mixes the voices of one output stream: the renderer that the stream calls. The control thread
+// sends commands through a queue and receives the voices it detached through a second queue, to
+// free or move them off the render thread. render() applies the queued commands at the start of
+// the block, then adds every voice into the zeroed block; it never allocates, locks or waits.
+class OutputMixer final : public AudioRenderer {
+public:
+    static constexpr int maxVoices = 64;
+
+    explicit OutputMixer(std::size_t commandCapacity = 1024);
+
+    // Control thread.
+    // Queues a command; false when the queue is full (the command is dropped).
+    bool send(const MixerCommand& command) noexcept;
+    // The next voice the renderer let go (after a detach, or an attach it had no room for).
+    bool takeRetired(Voice*& voice) noexcept;
+    // Once the stream has stopped for good the control thread may act as the render side: applies
+    // the queued commands and returns every voice the mixer still held or retired.
+    std::vector<Voice*> reclaimAfterStop();
+    std::uint64_t framesRendered() const { return m_framesRendered.load(std::memory_order_relaxed); }
+
+    // Render thread.
+    void render(float* interleaved, int frames, int channels) noexcept override;
+    // Pulling thread of a pull-driven stream (which is then also its render thread).
+    void waitForSources(int frames) override;
+
+private:
+    void applyCommands() noexcept;
+    bool applyCommand(const MixerCommand& command) noexcept;
+    bool holds(const Voice* voice) const noexcept;
+
+    SpscQueue<MixerCommand> m_commands;
+    SpscQueue<Voice*> m_retired;
+    std::array<Voice*, maxVoices> m_voices{};
+    int m_voiceCount = 0;
+    std::atomic<std::uint64_t> m_framesRendered{0};
+};
+
+} // namespace quorvel::audio

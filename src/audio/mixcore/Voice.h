@@ -1,0 +1,53 @@
+#pragma once
+
+#include "GainRamp.h"
+#include "MixerCommand.h"
+#include "SampleRing.h"
+#include "VoiceTelemetry.h"
+
+#include <cstdint>
+
+namespace quorvel::audio {
+
+// One sound source of the mix: the ring its decoder fills, its render state (playing, seek
+// generation, volume ramp, frames played) and the telemetry it publishes.
+//
+// Ownership of the render state moves between threads: while a mixer holds the voice only that
+// mixer's render thread touches it; otherwise only the control thread does. The ring and the
+// telemetry are shared by design. render() and apply() never allocate, lock or wait.
+class Voice {
+public:
+    explicit Voice(int ringFrames);
+    Voice(const Voice&) = delete;
+    Voice& operator=(const Voice&) = delete;
+
+    SampleRing& ring() { return m_ring; }
+    VoiceTelemetry& telemetry() { return m_telemetry; }
+
+    // Owner only.
+    void apply(const MixerCommand& command) noexcept;
+    // Adds the voice's next `frames` frames, with its volume, into the first two channels of
+    // `out` (both halves averaged into a mono output); measures peaks before the volume.
+    void render(float* out, int frames, int channels) noexcept;
+    // Drops what older seek generations left in the ring, so a paused voice's decoder can refill.
+    void discardStale() noexcept;
+    // Whether the next `frames` frames are in the ring (or the file ends before), or the voice is
+    // not playing and needs none.
+    bool hasInputFor(int frames) noexcept;
+
+    bool isPlaying() const { return m_playing; }
+    std::uint32_t generation() const { return m_generation; }
+    double gain() const { return m_gain.current(); }
+
+private:
+    void finishIfEnded() noexcept;
+
+    SampleRing m_ring;
+    VoiceTelemetry m_telemetry;
+    GainRamp m_gain;
+    bool m_playing = false;
+    std::uint32_t m_generation = 0;
+    std::uint64_t m_framesSinceOrigin = 0;
+};
+
+} // namespace quorvel::audio

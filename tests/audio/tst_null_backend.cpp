@@ -1,0 +1,165 @@
+#include "AudioBackendSelection.h"
+#include "NullBackend.h"
+#include "PulseTestServer.h"
+#include "TestToneRenderer.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace quorvel::audio;
+
+class TestNullBackend : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pacesInRealTime_data();
+    void pacesInRealTime();
+    void stopEndsRenderingAndStartResumes();
+    void fallsBackToNullWithoutAServer();
+    void fallsBackToNullWhenTheServerDoesNotAnswer();
+    void choosesPulseWhenTheServerAnswers();
+};
+
+void TestNullBackend::pacesInRealTime_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("periodFrames");
+
+    QTest::newRow("10 ms stereo 48k") << 48000 << 2 << 480;
+    QTest::newRow("5 ms mono 44.1k") << 44100 << 1 << 220;
+}
+
+void TestNullBackend::pacesInRealTime()
+{
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(int, periodFrames);
+
+    TestToneRenderer tone(rate, std::vector<TestToneRenderer::Tone>(std::size_t(channels)));
+    NullBackend backend;
+    std::unique_ptr<AudioOutputStream> stream = backend.openStream(std::string("any device"), {rate, channels, periodFrames}, tone);
+    QVERIFY(stream);
+    QCOMPARE(stream->sampleRate(), rate);
+    QCOMPARE(stream->channelCount(), channels);
+    QCOMPARE(stream->periodFrames(), periodFrames);
+    QVERIFY(!stream->hasFailed());
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(stream->start());
+    QThread::msleep(600);
+    stream->stop();
+    const double seconds = double(elapsed.nsecsElapsed()) / 1e9;
+
+    // Real time, loosely: neither as fast as it can (hundreds of seconds a second) nor stalled.
+    const double renderedSeconds = double(tone.frames()) / rate;
+    QVERIFY2(renderedSeconds > 0.4 * seconds && renderedSeconds < 1.5 * seconds + 0.05,
+             qPrintable(QStringLiteral("%1 s rendered in %2 s").arg(renderedSeconds).arg(seconds)));
+    QCOMPARE(tone.largestCall(), periodFrames);
+    QCOMPARE(tone.frames(), tone.calls() * periodFrames);
+    QCOMPARE(tone.channelMismatches(), 0);
+}
+
+void TestNullBackend::stopEndsRenderingAndStartResumes()
+{
+    TestToneRenderer tone(48000, {{440.0, 0.5}, {440.0, 0.5}});
+    NullBackend backend;
+    std::unique_ptr<AudioOutputStream> stream = backend.openStream(std::nullopt, {}, tone);
+    QVERIFY(stream);
+    QCOMPARE(tone.calls(), 0);
+    QVERIFY(stream->start());
+    QThread::msleep(50);
+    stream->stop();
+    const std::int64_t callsAtStop = tone.calls();
+    QVERIFY(callsAtStop > 0);
+    QThread::msleep(100);
+    QCOMPARE(tone.calls(), callsAtStop);
+
+    QVERIFY(stream->start());
+    QThread::msleep(50);
+    stream.reset();  // destroying a running stream stops it
+    QVERIFY(tone.calls() > callsAtStop);
+}
+
+void TestNullBackend::fallsBackToNullWithoutAServer()
+{
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    const bool wasSet = qEnvironmentVariableIsSet("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/quorvel-test/native");
+    AudioBackendSelection selection = createSystemBackend();
+    if (wasSet)
+        qputenv("PULSE_SERVER", saved);
+    else
+        qunsetenv("PULSE_SERVER");
+
+    QVERIFY(selection.backend);
+    QVERIFY(selection.usesNullOutput);
+    QCOMPARE(std::strcmp(selection.backend->name(), "null"), 0);
+    QVERIFY(!selection.reason.empty());
+
+    // The application keeps working: its streams run silently.
+    TestToneRenderer tone(48000, {{440.0, 0.5}, {440.0, 0.5}});
+    std::unique_ptr<AudioOutputStream> stream = selection.backend->openStream(std::nullopt, {}, tone);
+    QVERIFY(stream);
+    QVERIFY(stream->start());
+    QTRY_VERIFY(tone.calls() > 0);
+    stream->stop();
+}
+
+void TestNullBackend::fallsBackToNullWhenTheServerDoesNotAnswer()
+{
+    // A socket that takes connections but never answers, like a server that hangs.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray path = QFile::encodeName(folder.filePath("native"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    const auto closeListener = qScopeGuard([listener] { ::close(listener); });
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(std::size_t(path.size()) < sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    QCOMPARE(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    QCOMPARE(::listen(listener, 8), 0);
+
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    const bool wasSet = qEnvironmentVariableIsSet("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + path);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    AudioBackendSelection selection = createSystemBackend(std::chrono::milliseconds(300));
+    const qint64 waited = elapsed.elapsed();
+    if (wasSet)
+        qputenv("PULSE_SERVER", saved);
+    else
+        qunsetenv("PULSE_SERVER");
+
+    QVERIFY(selection.backend);
+    QVERIFY(selection.usesNullOutput);
+    QCOMPARE(std::strcmp(selection.backend->name(), "null"), 0);
+    QVERIFY2(waited < 5000, "the wait for an answer is bounded");
+}
+
+void TestNullBackend::choosesPulseWhenTheServerAnswers()
+{
+    QUORVEL_SKIP_WITHOUT_SOUND_SERVER();
+    AudioBackendSelection selection = createSystemBackend();
+    QVERIFY(selection.backend);
+    QVERIFY(!selection.usesNullOutput);
+    QCOMPARE(std::strcmp(selection.backend->name(), "pulse"), 0);
+    QVERIFY(selection.reason.empty());
+}
+
+QTEST_GUILESS_MAIN(TestNullBackend)
+#include "tst_null_backend.moc"

@@ -1,0 +1,393 @@
+#include "PulseAudioBackend.h"
+#include "PulseAudioOutputStream.h"
+#include "PulseTestServer.h"
+#include "TestToneRenderer.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QThread>
+#include <QtTest>
+
+#include <pulse/sample.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace quorvel::audio;
+
+namespace {
+
+constexpr int sampleRate = 48000;
+
+// Records a sink's monitor as float32 stereo at 48 kHz with parec into a file, for as long as
+// it runs.
+class MonitorRecorder {
+public:
+    explicit MonitorRecorder(const QString& sink)
+        : m_path(m_folder.filePath("monitor.raw"))
+    {
+        m_process.setStandardOutputFile(m_path);
+        m_process.start("parec", {"--raw", "--format=float32le", "--rate=48000", "--channels=2",
+                                  "--latency-msec=10", "-d", sink + ".monitor"});
+    }
+    ~MonitorRecorder()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // Waits until the recording has produced some sound data (the stream is live).
+    bool waitUntilRecording()
+    {
+        if (!m_process.waitForStarted(5000))
+            return false;
+        QDeadlineTimer deadline(5000);
+        while (QFileInfo(m_path).size() < 4800 * 8 && !deadline.hasExpired())
+            QThread::msleep(10);
+        return QFileInfo(m_path).size() >= 4800 * 8;
+    }
+
+    // Stops recording; the interleaved stereo samples recorded.
+    std::vector<float> finish()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        std::vector<float> samples(std::size_t(bytes.size()) / sizeof(float));
+        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+        return samples;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_path;
+    QProcess m_process;
+};
+
+struct ChannelMeasure {
+    double peak = 0.0;
+    double frequency = 0.0;
+};
+
+// The first and last frame whose level reaches `threshold` on the first channel.
+std::pair<std::size_t, std::size_t> soundingRange(const std::vector<float>& stereo, float threshold)
+{
+    const std::size_t frames = stereo.size() / 2;
+    std::size_t first = frames;
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        if (std::abs(stereo[2 * i]) >= threshold) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    return {first, last};
+}
+
+// Peak and frequency (from rising zero crossings) of one channel over [begin, end).
+ChannelMeasure measure(const std::vector<float>& stereo, int channel, std::size_t begin, std::size_t end)
+{
+    ChannelMeasure result;
+    int rising = 0;
+    std::size_t firstRise = 0;
+    std::size_t lastRise = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const float value = stereo[2 * i + channel];
+        result.peak = std::max(result.peak, double(std::abs(value)));
+        if (i > begin && stereo[2 * (i - 1) + channel] < 0.0f && value >= 0.0f) {
+            if (rising == 0)
+                firstRise = i;
+            lastRise = i;
+            ++rising;
+        }
+    }
+    if (rising > 1)
+        result.frequency = double(rising - 1) * sampleRate / double(lastRise - firstRise);
+    return result;
+}
+
+// Waits, processing nothing, until `condition` holds or the time is up.
+template <typename Condition>
+bool waitFor(Condition condition, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition() && !deadline.hasExpired())
+        QThread::msleep(10);
+    return condition();
+}
+
+// A sound server of this test's own, with one null sink, that the test can take away. While
+// it lives, PULSE_SERVER points at it.
+class PrivateSoundServer {
+public:
+    PrivateSoundServer()
+        : m_savedServer(qgetenv("PULSE_SERVER"))
+    {
+        const QString dir = m_folder.path();
+        QDir().mkpath(dir + "/run");
+        QDir().mkpath(dir + "/state");
+        QFile script(dir + "/server.pa");
+        if (!script.open(QIODevice::WriteOnly))
+            return;
+        script.write(QStringLiteral("load-module module-native-protocol-unix auth-anonymous=1 socket=%1/native\n"
+                                    "load-module module-null-sink sink_name=lonely\n")
+                         .arg(dir)
+                         .toUtf8());
+        script.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", dir + "/run");
+        environment.insert("PULSE_RUNTIME_PATH", dir + "/run");
+        environment.insert("PULSE_STATE_PATH", dir + "/state");
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start("pulseaudio", {"--daemonize=no", "-n", "-F", dir + "/server.pa", "--exit-idle-time=-1",
+                                       "--log-target=stderr", "--log-level=error"});
+        qputenv("PULSE_SERVER", ("unix:" + dir + "/native").toUtf8());
+        m_ready = m_process.waitForStarted(5000)
+            && waitFor([] { return PulseAudioBackend::serverAnswers(std::chrono::milliseconds(200)); }, 10000);
+    }
+    ~PrivateSoundServer()
+    {
+        kill();
+        qputenv("PULSE_SERVER", m_savedServer);
+    }
+
+    bool isReady() const { return m_ready; }
+    void kill()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_savedServer;
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+} // namespace
+
+class TestPulseAudioBackend : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void aToneArrivesOnTheSink();
+    void buffersFollowTheRequestedPeriod_data();
+    void buffersFollowTheRequestedPeriod();
+    void unknownSinkOpensNoStream();
+    void streamSurvivesItsSinkBeingRemoved();
+    void streamFailsWhenNothingIsLeftToPlayTo_data();
+    void streamFailsWhenNothingIsLeftToPlayTo();
+    void stopEndsRendering();
+};
+
+void TestPulseAudioBackend::init()
+{
+    QUORVEL_SKIP_WITHOUT_SOUND_SERVER();
+}
+
+void TestPulseAudioBackend::aToneArrivesOnTheSink()
+{
+    // Different tones on the two sides prove that the channels arrive in order and unchanged.
+    TestToneRenderer tone(sampleRate, {{440.0, 0.5}, {1000.0, 0.25}});
+    PulseAudioBackend backend;
+    MonitorRecorder recorder("booth");
+    QVERIFY(recorder.waitUntilRecording());
+
+    std::unique_ptr<AudioOutputStream> stream = backend.openStream(std::string("booth"), {sampleRate, 2, 480}, tone);
+    QVERIFY(stream);
+    QCOMPARE(stream->sampleRate(), sampleRate);
+    QCOMPARE(stream->channelCount(), 2);
+    QVERIFY(stream->start());
+    QVERIFY(waitFor([&] { return tone.frames() >= sampleRate; }, 10000));
+    stream->stop();
+    QThread::msleep(300);
+    const std::vector<float> recorded = recorder.finish();
+
+    QCOMPARE(tone.channelMismatches(), 0);
+    QVERIFY(tone.largestCall() <= stream->periodFrames());
+    const auto [first, last] = soundingRange(recorded, 0.1f);
+    QVERIFY2(last > first && last - first > std::size_t(sampleRate / 2),
+             qPrintable(QStringLiteral("%1 frames recorded, sounding %2...%3").arg(recorded.size() / 2).arg(first).arg(last)));
+    // Measure away from the edges, where the stream starts and stops.
+    const std::size_t begin = first + 4800;
+    const std::size_t end = last - 4800;
+    const ChannelMeasure left = measure(recorded, 0, begin, end);
+    const ChannelMeasure right = measure(recorded, 1, begin, end);
+    QVERIFY2(std::abs(left.peak - 0.5) < 0.01, qPrintable(QString::number(left.peak)));
+    QVERIFY2(std::abs(right.peak - 0.25) < 0.01, qPrintable(QString::number(right.peak)));
+    QVERIFY2(std::abs(left.frequency - 440.0) < 2.0, qPrintable(QString::number(left.frequency)));
+    QVERIFY2(std::abs(right.frequency - 1000.0) < 4.0, qPrintable(QString::number(right.frequency)));
+}
+
+void TestPulseAudioBackend::buffersFollowTheRequestedPeriod_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("periodFrames");
+
+    QTest::newRow("10 ms stereo 48k") << 48000 << 2 << 480;
+    QTest::newRow("5 ms mono 44.1k") << 44100 << 1 << 220;
+    QTest::newRow("50 ms stereo 96k") << 96000 << 2 << 4800;
+}
+
+void TestPulseAudioBackend::buffersFollowTheRequestedPeriod()
+{
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(int, periodFrames);
+
+    std::vector<TestToneRenderer::Tone> tones(std::size_t(channels), TestToneRenderer::Tone{});
+    TestToneRenderer tone(rate, tones);
+    std::unique_ptr<PulseContext> connection = PulseContext::connect("test", std::chrono::milliseconds(1000));
+    QVERIFY(connection);
+    std::unique_ptr<PulseAudioOutputStream> stream =
+        PulseAudioOutputStream::open(std::move(connection), std::nullopt, {rate, channels, periodFrames}, tone);
+    QVERIFY(stream);
+    QVERIFY(stream->start());
+    QVERIFY(waitFor([&] { return tone.frames() >= rate / 5; }, 10000));
+
+    const pa_buffer_attr granted = stream->grantedBufferAttributes();
+    const std::size_t frameBytes = std::size_t(channels) * sizeof(float);
+    const double periodBytes = double(periodFrames) * double(frameBytes);
+    // The server rounds the target buffer to its own granularity, but it stays about two periods.
+    QVERIFY2(granted.tlength >= periodBytes && granted.tlength <= 3 * periodBytes, qPrintable(QString::number(granted.tlength)));
+    QVERIFY2(granted.minreq > 0 && granted.minreq <= granted.tlength, qPrintable(QString::number(granted.minreq)));
+    QCOMPARE(granted.tlength % frameBytes, 0u);
+    const double latency = stream->latencySeconds();
+    QVERIFY2(latency > 0.0 && latency < 1.0, qPrintable(QString::number(latency)));
+    QVERIFY(tone.largestCall() <= periodFrames);
+    QCOMPARE(tone.channelMismatches(), 0);
+    qInfo("granted tlength %u minreq %u prebuf %u bytes (period %g bytes); latency %.1f ms", granted.tlength,
+          granted.minreq, granted.prebuf, periodBytes, latency * 1000.0);
+    stream->stop();
+}
+
+void TestPulseAudioBackend::unknownSinkOpensNoStream()
+{
+    TestToneRenderer tone(sampleRate, {{440.0, 0.5}, {440.0, 0.5}});
+    PulseAudioBackend backend;
+    QVERIFY(!backend.openStream(std::string("no-such-sink"), {sampleRate, 2, 480}, tone));
+    QVERIFY(!backend.openStream(std::string("stage.monitor"), {sampleRate, 2, 480}, tone));
+    QVERIFY(!backend.openStream(std::nullopt, {sampleRate, 0, 480}, tone));
+    QCOMPARE(tone.calls(), 0);
+}
+
+void TestPulseAudioBackend::streamSurvivesItsSinkBeingRemoved()
+{
+    const QString sinkName = QStringLiteral("quorvel_removed_%1").arg(QCoreApplication::applicationPid());
+    const std::optional<QString> module = PulseTestServer::pactl(
+        {"load-module", "module-null-sink", "sink_name=" + sinkName, "sink_properties=device.description=Removed"});
+    QVERIFY(module);
+    bool unloaded = false;
+    const auto unload = qScopeGuard([&] {
+        if (!unloaded)
+            PulseTestServer::pactl({"unload-module", *module});
+    });
+
+    TestToneRenderer tone(sampleRate, {{440.0, 0.5}, {440.0, 0.5}});
+    PulseAudioBackend backend;
+    std::unique_ptr<AudioOutputStream> stream = backend.openStream(sinkName.toStdString(), {sampleRate, 2, 480}, tone);
+    QVERIFY(stream);
+    QVERIFY(stream->start());
+    QVERIFY(waitFor([&] { return tone.frames() >= sampleRate / 5; }, 10000));
+
+    QVERIFY(PulseTestServer::pactl({"unload-module", *module}));
+    unloaded = true;
+
+    // The server moves the stream to its default sink, where it keeps being rendered.
+    auto* pulseStream = static_cast<PulseAudioOutputStream*>(stream.get());
+    QVERIFY(waitFor([&] { return pulseStream->currentDeviceName() != sinkName.toStdString(); }, 5000));
+    const std::int64_t framesAfterRemoval = tone.frames();
+    QVERIFY(waitFor([&] { return tone.frames() >= framesAfterRemoval + sampleRate / 5; }, 10000));
+    QVERIFY(!stream->hasFailed());
+    QVERIFY(!pulseStream->currentDeviceName().empty());
+
+    QElapsedTimer stopping;
+    stopping.start();
+    stream->stop();
+    QVERIFY2(stopping.elapsed() < 5000, "stop() returns without waiting on the server");
+}
+
+void TestPulseAudioBackend::streamFailsWhenNothingIsLeftToPlayTo_data()
+{
+    QTest::addColumn<bool>("killServer");
+    QTest::newRow("last sink removed") << false;
+    QTest::newRow("server gone") << true;
+}
+
+void TestPulseAudioBackend::streamFailsWhenNothingIsLeftToPlayTo()
+{
+    QFETCH(bool, killServer);
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty())
+        QSKIP("pulseaudio is not installed");
+    PrivateSoundServer server;
+    QVERIFY(server.isReady());
+
+    TestToneRenderer tone(sampleRate, {{440.0, 0.5}, {440.0, 0.5}});
+    PulseAudioBackend backend;
+    std::unique_ptr<AudioOutputStream> stream = backend.openStream(std::nullopt, {sampleRate, 2, 480}, tone);
+    QVERIFY(stream);
+    QVERIFY(stream->start());
+    QVERIFY(waitFor([&] { return tone.frames() >= sampleRate / 10; }, 10000));
+    QVERIFY(!stream->hasFailed());
+
+    if (killServer)
+        server.kill();
+    else
+        QVERIFY(PulseTestServer::pactl({"unload-module", "module-null-sink"}));
+    QVERIFY(waitFor([&] { return stream->hasFailed(); }, 5000));
+    const std::int64_t callsAfterFailure = tone.calls();
+    QThread::msleep(100);
+    QCOMPARE(tone.calls(), callsAfterFailure);
+
+    QElapsedTimer stopping;
+    stopping.start();
+    stream->stop();
+    QVERIFY(!stream->start());  // nothing to start on
+    stream.reset();
+    QVERIFY2(stopping.elapsed() < 5000, "a failed stream stops and closes without waiting on the server");
+}
+
+void TestPulseAudioBackend::stopEndsRendering()
+{
+    TestToneRenderer tone(sampleRate, {{440.0, 0.5}, {440.0, 0.5}});
+    PulseAudioBackend backend;
+    std::unique_ptr<AudioOutputStream> stream = backend.openStream(std::nullopt, {sampleRate, 2, 480}, tone);
+    QVERIFY(stream);
+    QCOMPARE(tone.calls(), 0);  // nothing is rendered before start()
+    QVERIFY(stream->start());
+    QVERIFY(waitFor([&] { return tone.calls() > 0; }, 5000));
+    stream->stop();
+    const std::int64_t callsAtStop = tone.calls();
+    QThread::msleep(200);
+    QCOMPARE(tone.calls(), callsAtStop);
+
+    // A stopped stream can start again.
+    QVERIFY(stream->start());
+    QVERIFY(waitFor([&] { return tone.calls() > callsAtStop; }, 5000));
+    stream->stop();
+}
+
+QTEST_GUILESS_MAIN(TestPulseAudioBackend)
+#include "tst_pulse_audio_backend.moc"
