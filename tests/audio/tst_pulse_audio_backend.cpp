@@ -1,3 +1,5 @@
+#include "AudioEngine.h"
+#include "AudioFilePlayer.h"
 #include "PulseAudioBackend.h"
 #include "PulseAudioOutputStream.h"
 #include "PulseTestServer.h"
@@ -14,6 +16,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <pulse/sample.h>
@@ -192,6 +195,7 @@ private slots:
     void init();
 
     void aToneArrivesOnTheSink();
+    void aPlayedFileArrivesOnTheSink();
     void buffersFollowTheRequestedPeriod_data();
     void buffersFollowTheRequestedPeriod();
     void unknownSinkOpensNoStream();
@@ -238,6 +242,47 @@ void TestPulseAudioBackend::aToneArrivesOnTheSink()
     QVERIFY2(std::abs(right.peak - 0.25) < 0.01, qPrintable(QString::number(right.peak)));
     QVERIFY2(std::abs(left.frequency - 440.0) < 2.0, qPrintable(QString::number(left.frequency)));
     QVERIFY2(std::abs(right.frequency - 1000.0) < 4.0, qPrintable(QString::number(right.frequency)));
+}
+
+void TestPulseAudioBackend::aPlayedFileArrivesOnTheSink()
+{
+    // A mono file at 44.1 kHz through the whole path: decoder, conversion to the stream's rate and to
+    // both sides, the engine's mixer and the sound server.
+    QTemporaryDir folder;
+    const QString file = folder.filePath("tone.wav");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                            "aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=1.5", "-ac", "1", file});
+    QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+
+    PulseAudioBackend backend;
+    AudioEngine engine(backend);
+    auto created = AudioFilePlayer::create(engine, file);
+    QVERIFY(created.hasValue());
+    AudioFilePlayer& player = *created.value();
+    QVERIFY(player.setCurrentDevice(QStringLiteral("booth")));
+    QSignalSpy finished(&player, &AudioFilePlayer::finishedPlaying);
+
+    MonitorRecorder recorder("booth");
+    QVERIFY(recorder.waitUntilRecording());
+    QVERIFY(player.prepareToPlay());
+    QVERIFY(player.play());
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!player.isPlaying());
+    QThread::msleep(300);
+    const std::vector<float> recorded = recorder.finish();
+
+    const auto [first, last] = soundingRange(recorded, 0.1f);
+    QVERIFY2(last > first && last - first > std::size_t(sampleRate),
+             qPrintable(QStringLiteral("%1 frames recorded, sounding %2...%3").arg(recorded.size() / 2).arg(first).arg(last)));
+    const std::size_t begin = first + 4800;
+    const std::size_t end = last - 4800;
+    for (int channel = 0; channel < 2; ++channel) {
+        const ChannelMeasure measured = measure(recorded, channel, begin, end);
+        QVERIFY2(std::abs(measured.peak - 0.5) < 0.01, qPrintable(QString::number(measured.peak)));
+        QVERIFY2(std::abs(measured.frequency - 440.0) < 2.0, qPrintable(QString::number(measured.frequency)));
+    }
 }
 
 void TestPulseAudioBackend::buffersFollowTheRequestedPeriod_data()
