@@ -1,3 +1,4 @@
+#include "CommandLineCapture.h"
 #include "PackageCommandLine.h"
 #include "ProjectPersistence.h"
 #include "Uuid.h"
@@ -20,27 +21,11 @@ Cue makeCue(const QString& fileName)
                Cue::defaultOutputChannels, 0);
 }
 
-struct CommandOutput {
-    std::optional<int> exitCode;
-    QByteArray out;
-    QString err;
-};
+using CommandOutput = CapturedCommand;
 
 CommandOutput runInProcess(const QStringList& arguments)
 {
-    QBuffer outBuffer;
-    QBuffer errBuffer;
-    (void)outBuffer.open(QIODevice::WriteOnly);
-    (void)errBuffer.open(QIODevice::WriteOnly);
-    QTextStream out(&outBuffer);
-    QTextStream err(&errBuffer);
-    CommandOutput result;
-    result.exitCode = PackageCommandLine::run(arguments, out, err);
-    out.flush();
-    err.flush();
-    result.out = outBuffer.data();
-    result.err = QString::fromUtf8(errBuffer.data());
-    return result;
+    return captureCommand([&](QTextStream& out, QTextStream& err) { return PackageCommandLine::run(arguments, out, err); });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // WAV file read back with the FFmpeg reader.
 #include "AudioFileReader.h"
 #include "AudioFixtures.h"
+#include "CommandLineCapture.h"
 #include "RenderCommandLine.h"
 #include "StoreFixtures.h"
 
@@ -29,19 +30,10 @@ struct CommandOutput {
 
 CommandOutput render(const QStringList& arguments)
 {
-    QBuffer outBuffer;
-    QBuffer errBuffer;
-    (void)outBuffer.open(QIODevice::WriteOnly);
-    (void)errBuffer.open(QIODevice::WriteOnly);
-    QTextStream out(&outBuffer);
-    QTextStream err(&errBuffer);
-    CommandOutput result;
-    result.exitCode = RenderCommandLine::run(QStringList{"quorvel-player", "render"} + arguments, out, err).value_or(-1);
-    out.flush();
-    err.flush();
-    result.out = QString::fromUtf8(outBuffer.data());
-    result.err = QString::fromUtf8(errBuffer.data());
-    return result;
+    const CapturedCommand captured = captureCommand([&](QTextStream& out, QTextStream& err) {
+        return RenderCommandLine::run(QStringList{"quorvel-player", "render"} + arguments, out, err);
+    });
+    return {captured.exitCode.value_or(-1), QString::fromUtf8(captured.out), captured.err};
 }
 
 struct Rendered {
