@@ -1,0 +1,220 @@
+#pragma once
+
+#include "AudioOutputDevice.h"
+#include "Cue.h"
+#include "MeterLevels.h"
+#include "PlaybackScheduler.h"
+#include "PlaybackStatus.h"
+#include "RepeatMode.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+class CueProjectStore;
+class OutputDeviceHardware;
+
+namespace audio {
+class AudioEngine;
+class AudioFilePlayer;
+} // namespace audio
+
+// The one cue player of the process. It plays one cue at a time through one player object (a
+// second, outgoing one fades out beside it during a crossfade), keeps the cue inside its trim
+// window, repeats or advances at the end of a cue, fades, crossfades, applies the cue and master
+// gains, meters the sound and routes it to the chosen output device. Failures never go back to
+// callers: they are published as errorTitle/errorMessage for the window's alert.
+//
+// Every wait (trim end, fade-out, crossfade, the 0.1 s position timer) is a task on the
+// scheduler; a newer command cancels the older task, and each task checks, when it runs, that the
+// player object it was started for is still the current one. Volume ramps are the player object's
+// own, rendered sample by sample, so a task only has to wait for a ramp's length.
+//
+// Main thread only. The engine, scheduler and device hardware must outlive the controller.
+class AudioPlaybackController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(quorvel::PlaybackStatus playbackStatus READ playbackStatus NOTIFY playbackStatusChanged)
+    Q_PROPERTY(std::optional<QUuid> currentCueID READ currentCueID NOTIFY currentCueIDChanged)
+    Q_PROPERTY(std::optional<QUuid> playbackPlaylistID READ playbackPlaylistID NOTIFY playbackPlaylistIDChanged)
+    Q_PROPERTY(double currentTime READ currentTime NOTIFY currentTimeChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
+    Q_PROPERTY(QHash<QUuid, double> pendingSeekProgress READ pendingSeekProgress NOTIFY pendingSeekProgressChanged)
+    Q_PROPERTY(quorvel::MeterLevels meterLevels READ meterLevels NOTIFY meterLevelsChanged)
+    Q_PROPERTY(QList<quorvel::AudioOutputDevice> outputDevices READ outputDevices NOTIFY outputDevicesChanged)
+    Q_PROPERTY(QString selectedOutputDeviceUID READ selectedOutputDeviceUID NOTIFY selectedOutputDeviceUIDChanged)
+    Q_PROPERTY(quorvel::RepeatMode repeatMode READ repeatMode WRITE setRepeatMode NOTIFY repeatModeChanged)
+    Q_PROPERTY(std::optional<QString> errorTitle READ errorTitle NOTIFY errorTitleChanged)
+    Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool meterUpdatesEnabled READ meterUpdatesEnabled WRITE setMeterUpdatesEnabled)
+
+public:
+    // The largest cue gain, +30 dB.
+    static constexpr double maximumCueVolume = 31.622776601683793;
+    static constexpr double timerInterval = 0.1;
+    // The fade that ends a trimmed cue at its trim end and starts it again after a repeat.
+    static constexpr double trimEdgeFade = 0.005;
+
+    AudioPlaybackController(audio::AudioEngine& engine, PlaybackScheduler& scheduler, OutputDeviceHardware& devices,
+                            QObject* parent = nullptr);
+    ~AudioPlaybackController() override;
+
+    bool isPlaying() const { return m_isPlaying; }
+    PlaybackStatus playbackStatus() const { return m_playbackStatus; }
+    std::optional<QUuid> currentCueID() const { return m_currentCueID; }
+    std::optional<QUuid> playbackPlaylistID() const { return m_playbackPlaylistID; }
+    double currentTime() const { return m_currentTime; }
+    double duration() const { return m_duration; }
+    QHash<QUuid, double> pendingSeekProgress() const { return m_pendingSeekProgress; }
+    MeterLevels meterLevels() const { return m_meterLevels; }
+    QList<AudioOutputDevice> outputDevices() const { return m_outputDevices; }
+    QString selectedOutputDeviceUID() const { return m_selectedOutputDeviceUID; }
+    RepeatMode repeatMode() const { return m_repeatMode; }
+    void setRepeatMode(RepeatMode mode);
+    std::optional<QString> errorTitle() const { return m_errorTitle; }
+    std::optional<QString> errorMessage() const { return m_errorMessage; }
+    // The window clears both once the operator has seen the alert.
+    void clearError();
+    bool meterUpdatesEnabled() const { return m_meterUpdatesEnabled; }
+    void setMeterUpdatesEnabled(bool enabled) { m_meterUpdatesEnabled = enabled; }
+
+    // currentTime / duration within 0…1; 0 for an empty window.
+    double progress() const;
+    // For the loaded cue its progress, for another cue its pending start position, else 0.
+    double waveformProgress(const QUuid& cueID) const;
+
+    // Transport.
+    void prepare(const Cue& cue, const QString& url, double masterVolume, CueProjectStore& store,
+                 PlaybackStatus preparedStatus);
+    void play(const Cue& cue, const QString& url, double masterVolume, std::optional<double> initialVolume,
+              CueProjectStore* store);
+    void playOrResume(const std::optional<Cue>& cue, CueProjectStore& store);
+    void togglePlayback(const std::optional<Cue>& cue, CueProjectStore& store);
+    void pause();
+    void resume();
+    void stopHoldingPosition(PlaybackStatus preparedStatus);
+    void rewind(PlaybackStatus preparedStatus);
+    void reset();
+    void seekFromWaveform(const QUuid& cueID, double progress);
+
+    // Fades and crossfade.
+    void fadePlay(const std::optional<Cue>& cue, CueProjectStore& store, double duration);
+    void fadeStop(double duration);
+    void crossfadeToNext(CueProjectStore& store, double duration);
+    bool canCrossfade() const;
+
+    // Gains and meters.
+    void updateCueGain(const QUuid& cueID, double cueVolume, double masterVolume);
+    void updateMasterGain(double masterVolume);
+    void synchronizeGain(CueProjectStore& store);
+    // Position, then meters when enabled; what the timer runs.
+    void updateState();
+
+    // Output devices.
+    void refreshOutputDevices();
+    void selectOutputDevice(const QString& uid);
+
+signals:
+    void isPlayingChanged();
+    void playbackStatusChanged();
+    void currentCueIDChanged();
+    void playbackPlaylistIDChanged();
+    void currentTimeChanged();
+    void durationChanged();
+    void pendingSeekProgressChanged();
+    void meterLevelsChanged();
+    void outputDevicesChanged();
+    void selectedOutputDeviceUIDChanged();
+    void repeatModeChanged();
+    void errorTitleChanged();
+    void errorMessageChanged();
+
+private:
+    using PlayerPointer = std::unique_ptr<audio::AudioFilePlayer>;
+
+    // Setters that publish on change.
+    void setIsPlaying(bool value);
+    void setPlaybackStatus(PlaybackStatus value);
+    void setCurrentCueID(const std::optional<QUuid>& value);
+    void setPlaybackPlaylistID(const std::optional<QUuid>& value);
+    void setCurrentTime(double value);
+    void setDuration(double value);
+    void setMeterLevels(const MeterLevels& value);
+    void setOutputDevices(const QList<AudioOutputDevice>& value);
+    void setSelectedOutputDeviceUID(const QString& value);
+    void setError(const QString& title, const QString& message);
+    void removePendingSeek(const QUuid& cueID);
+    void setPlayingState(PlaybackStatus status);
+
+    void capturePlaybackContext(CueProjectStore& store);
+    PlayerPointer createPlayer(const QString& url);
+    void applyTrimWindow(const Cue& cue);
+    void applyLoadedCueGains(const Cue& cue, double masterVolume);
+    std::optional<QString> outputDeviceSetting() const;
+    void applyOutputDeviceToActivePlayers();
+    // Stops a player object that is done with and frees it once the current call stack has
+    // returned (it may be the one whose notification is being handled).
+    void retirePlayer(PlayerPointer player);
+    QString audioUrl(const CueProjectStore& store, const Cue& cue) const;
+    double playerPosition() const;
+
+    void startTimer();
+    void stopTimer();
+    void updatePlaybackTime();
+    void updateMeterLevels();
+    void scheduleTrimBoundary();
+    void cancelTrimBoundary();
+    void handlePlaybackBoundary();
+    void audioPlayerDidFinishPlaying(audio::AudioFilePlayer* player, bool successfully);
+    void cancelFade(bool restoreVolume);
+    void cancelFadeStopTask();
+    void cancelCrossfade();
+
+    audio::AudioEngine& m_engine;
+    PlaybackScheduler& m_scheduler;
+    OutputDeviceHardware& m_devices;
+
+    bool m_isPlaying = false;
+    PlaybackStatus m_playbackStatus = PlaybackStatus::stopped;
+    std::optional<QUuid> m_currentCueID;
+    std::optional<QUuid> m_playbackPlaylistID;
+    double m_currentTime = 0;
+    double m_duration = 0;
+    QHash<QUuid, double> m_pendingSeekProgress;
+    MeterLevels m_meterLevels;
+    QList<AudioOutputDevice> m_outputDevices;
+    QString m_selectedOutputDeviceUID;
+    RepeatMode m_repeatMode = RepeatMode::off;
+    std::optional<QString> m_errorTitle;
+    std::optional<QString> m_errorMessage;
+
+    PlayerPointer m_player;
+    float m_targetVolume = 1.0f;
+    float m_activeCueVolume = 1.0f;
+    float m_activeMasterVolume = 1.0f;
+    double m_activeTrimStart = 0;
+    double m_activeTrimEnd = 0;
+    bool m_activeHasTrim = false;
+    PlaybackScheduler::TaskId m_timer = PlaybackScheduler::noTask;
+    PlaybackScheduler::TaskId m_fadeStopTask = PlaybackScheduler::noTask;
+    PlaybackScheduler::TaskId m_crossfadeTask = PlaybackScheduler::noTask;
+    PlayerPointer m_crossfadeOutgoingPlayer;
+    PlaybackScheduler::TaskId m_trimBoundaryTask = PlaybackScheduler::noTask;
+    QPointer<CueProjectStore> m_activeStore;
+    QList<Cue> m_activePlaylistCues;
+    bool m_meterUpdatesEnabled = true;
+
+    std::vector<PlayerPointer> m_retiredPlayers;
+    PlaybackScheduler::TaskId m_retiredCleanup = PlaybackScheduler::noTask;
+};
+
+} // namespace quorvel

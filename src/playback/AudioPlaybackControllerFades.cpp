@@ -1,0 +1,173 @@
+// Fade-in start, fade-out to pause and the crossfade into the next cue. The player objects ramp
+// the volume themselves; the tasks here only wait for a ramp's length and then finish.
+#include "AudioPlaybackController.h"
+
+#include "AudioFilePlayer.h"
+#include "CrossfadePlanning.h"
+#include "CueProjectStore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+// Negative, infinite and undefined lengths count as no fade.
+double sanitizedFadeDuration(double seconds)
+{
+    return std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
+}
+
+} // namespace
+
+void AudioPlaybackController::cancelFadeStopTask()
+{
+    m_scheduler.cancel(m_fadeStopTask);
+    m_fadeStopTask = PlaybackScheduler::noTask;
+}
+
+void AudioPlaybackController::cancelCrossfade()
+{
+    m_scheduler.cancel(m_crossfadeTask);
+    m_crossfadeTask = PlaybackScheduler::noTask;
+    retirePlayer(std::move(m_crossfadeOutgoingPlayer));
+}
+
+void AudioPlaybackController::cancelFade(bool restoreVolume)
+{
+    cancelFadeStopTask();
+    cancelCrossfade();
+    // Setting the volume at once also ends a fade-in ramp still running.
+    if (restoreVolume && m_player)
+        m_player->setVolume(m_targetVolume);
+}
+
+void AudioPlaybackController::fadePlay(const std::optional<Cue>& cue, CueProjectStore& store, double duration)
+{
+    if (!cue)
+        return;
+    cancelFade(true);
+    m_activeStore = &store;
+    const double masterVolume = store.project().masterVolume;
+    m_activeCueVolume = float(std::clamp(cue->volume, 0.0, maximumCueVolume));
+    m_activeMasterVolume = float(std::clamp(masterVolume, 0.0, 1.0));
+    m_targetVolume = float(std::max(cue->volume * masterVolume, 0.0));
+    const double fade = sanitizedFadeDuration(duration);
+
+    if (m_currentCueID == cue->id && m_player) {
+        m_player->setVolume(0.0f);
+        if (m_player->play()) {
+            setPlayingState(PlaybackStatus::playing);
+            startTimer();
+            m_player->setVolume(m_targetVolume, fade);
+            scheduleTrimBoundary();
+            return;
+        }
+        m_player->setVolume(m_targetVolume);
+        setError(QStringLiteral("フェード再生できません"), QStringLiteral("音源ファイルと出力先を確認してください。"));
+        setPlayingState(PlaybackStatus::stopped);
+        return;
+    }
+
+    play(*cue, audioUrl(store, *cue), masterVolume, 0.0, &store);
+    if (m_player)
+        m_player->setVolume(m_targetVolume, fade);
+}
+
+void AudioPlaybackController::fadeStop(double duration)
+{
+    if (!m_player || !m_isPlaying)
+        return;
+    cancelFadeStopTask();
+    cancelCrossfade();
+    cancelTrimBoundary();
+    const double fade =
+        std::min(std::max(m_activeTrimEnd - m_player->currentTime(), 0.0), sanitizedFadeDuration(duration));
+    if (fade <= 0) {
+        stopHoldingPosition(PlaybackStatus::paused);
+        return;
+    }
+    m_player->setVolume(0.0f, fade);
+    m_fadeStopTask = m_scheduler.schedule(fade, [this] {
+        m_fadeStopTask = PlaybackScheduler::noTask;
+        if (m_player) {
+            m_player->pause();
+            m_player->setVolume(m_targetVolume);  // ready for the next start
+        }
+        setPlayingState(PlaybackStatus::paused);
+        stopTimer();
+        updatePlaybackTime();
+        setMeterLevels(MeterLevels::silent());
+    });
+}
+
+bool AudioPlaybackController::canCrossfade() const
+{
+    return m_isPlaying && m_currentCueID && nextCrossfadeCue(*m_currentCueID, m_activePlaylistCues).has_value();
+}
+
+void AudioPlaybackController::crossfadeToNext(CueProjectStore& store, double duration)
+{
+    if (!m_isPlaying || !m_player || !m_currentCueID)
+        return;
+    const std::optional<Cue> next = nextCrossfadeCue(*m_currentCueID, m_activePlaylistCues);
+    if (!next)
+        return;
+    const Cue incomingCue = store.cue(next->id).value_or(*next);
+
+    PlayerPointer incoming = createPlayer(audioUrl(store, incomingCue));
+    const double start = std::min(std::max(incomingCue.trimStart, 0.0), std::max(incomingCue.duration, 0.0));
+    bool started = false;
+    if (incoming) {
+        incoming->setCurrentTime(start);
+        incoming->setVolume(0.0f);
+        incoming->setNumberOfLoops(0);
+        incoming->prepareToPlay();
+        started = incoming->play();
+    }
+    if (!started) {
+        retirePlayer(std::move(incoming));
+        setError(QStringLiteral("クロスフェードできません"), QStringLiteral("次の音源と出力先を確認してください。"));
+        return;
+    }
+
+    const double fade =
+        effectiveCrossfadeDuration(duration, std::max(m_activeTrimEnd - m_player->currentTime(), 0.0),
+                                   incomingCue.effectiveDuration());
+    cancelFade(true);
+    cancelTrimBoundary();
+    m_crossfadeOutgoingPlayer = std::move(m_player);
+    m_player = std::move(incoming);
+
+    m_activeCueVolume = float(std::clamp(incomingCue.volume, 0.0, maximumCueVolume));
+    m_activeMasterVolume = float(std::clamp(store.project().masterVolume, 0.0, 1.0));
+    m_targetVolume = std::max(m_activeCueVolume * m_activeMasterVolume, 0.0f);
+    applyTrimWindow(incomingCue);
+
+    removePendingSeek(incomingCue.id);
+    setCurrentCueID(incomingCue.id);
+    setCurrentTime(0);
+    setDuration(incomingCue.effectiveDuration());
+    setPlayingState(PlaybackStatus::playing);
+    if (store.project().activePlaylistID == m_playbackPlaylistID)
+        store.setSelectedCueID(incomingCue.id);
+
+    if (fade > 0) {
+        m_crossfadeOutgoingPlayer->setVolume(0.0f, fade);
+        m_player->setVolume(m_targetVolume, fade);
+        const QPointer<audio::AudioFilePlayer> outgoing = m_crossfadeOutgoingPlayer.get();
+        m_crossfadeTask = m_scheduler.schedule(fade, [this, outgoing] {
+            m_crossfadeTask = PlaybackScheduler::noTask;
+            if (outgoing && outgoing == m_crossfadeOutgoingPlayer.get())
+                retirePlayer(std::move(m_crossfadeOutgoingPlayer));
+        });
+    } else {
+        retirePlayer(std::move(m_crossfadeOutgoingPlayer));
+        m_player->setVolume(m_targetVolume);
+    }
+    startTimer();
+    scheduleTrimBoundary();
+}
+
+} // namespace quorvel

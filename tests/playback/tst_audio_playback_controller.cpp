@@ -1,0 +1,689 @@
+// The cue player rendered offline on virtual time: the scheduler advances time and renders the
+// offline output in step, so every start, cut, repeat, seek and ramp is checked in the sound
+// itself, frame by frame. Staircase files (frame n sounds as n / 2^20) show which frame of which
+// file reached the output; constant files show gains.
+#include "AudioEngine.h"
+#include "AudioFixtures.h"
+#include "AudioPlaybackController.h"
+#include "CrossfadePlanning.h"
+#include "CueProjectStore.h"
+#include "OfflineBackend.h"
+#include "OfflineOutputStream.h"
+#include "OutputDeviceHardware.h"
+#include "Uuid.h"
+#include "VirtualPlaybackScheduler.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace quorvel;
+using namespace quorvel::audio;
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr float kStep = 1.0f / 1048576.0f;
+
+float stair(std::int64_t frame)
+{
+    return float(frame) * kStep;
+}
+
+// Output devices at the machine's edge: a fixed list, a default and a switch that may refuse.
+class FakeDeviceHardware final : public OutputDeviceHardware {
+public:
+    QList<AudioOutputDevice> devices;
+    std::optional<QString> defaultUid;
+    std::int32_t setStatus = 0;
+
+    QList<AudioOutputDevice> outputDevices() override { return devices; }
+    std::optional<QString> defaultOutputDeviceUID() override { return defaultUid; }
+    std::int32_t setDefaultOutputDevice(const QString& uid) override
+    {
+        if (setStatus == 0)
+            defaultUid = uid;
+        return setStatus;
+    }
+};
+
+Cue makeCue(const QString& fileName, double duration, double trimStart = 0, std::optional<double> trimEnd = {},
+            double volume = 1.0)
+{
+    return Cue(makeRandomUuid(), fileName, fileName, duration, QString(), Cue::defaultColorHex, volume, false,
+               Cue::defaultOutputChannels, trimStart, trimEnd);
+}
+
+} // namespace
+
+class AudioPlaybackControllerTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_support;
+    std::unique_ptr<OfflineBackend> m_backend;
+    std::unique_ptr<AudioEngine> m_engine;
+    std::unique_ptr<VirtualPlaybackScheduler> m_scheduler;
+    std::unique_ptr<FakeDeviceHardware> m_devices;
+    std::unique_ptr<CueProjectStore> m_store;
+    std::unique_ptr<AudioPlaybackController> m_player;
+
+    // The store without an open project plays from its support folder's "Audio".
+    QString audioFolder() const { return m_support.filePath(CueProjectStore::supportFolderName + "/Audio"); }
+    QString audioPath(const QString& fileName) const { return audioFolder() + "/" + fileName; }
+
+    void useCues(const QList<Cue>& cues, double masterVolume = 1.0)
+    {
+        CueProject project = CueProject::makeNew(QStringLiteral("P"), cues);
+        project.masterVolume = masterVolume;
+        m_store->setProject(project);
+    }
+
+    OfflineOutputStream* output(const std::optional<std::string>& uid = std::nullopt) const
+    {
+        return m_backend->stream(uid);
+    }
+
+    // Advances virtual time and returns the left channel rendered on the default output since the
+    // last call.
+    std::vector<float> run(double seconds, const std::optional<std::string>& uid = std::nullopt)
+    {
+        m_scheduler->advance(seconds);
+        std::vector<float> left;
+        if (OfflineOutputStream* stream = output(uid)) {
+            const std::vector<float> samples = stream->takeRenderedSamples();
+            for (std::size_t i = 0; i < samples.size(); i += 2)
+                left.push_back(samples[i]);
+        }
+        // Frames the output never rendered read as NaN, which no check accepts.
+        left.resize(std::max(left.size(), std::size_t(std::llround(seconds * kRate))), std::nanf(""));
+        return left;
+    }
+
+    static bool silentFrom(const std::vector<float>& left, std::size_t from, std::size_t to = SIZE_MAX)
+    {
+        to = std::min(to, left.size());
+        for (std::size_t i = from; i < to; ++i)
+            if (left[i] != 0.0f)
+                return false;
+        return from <= to;
+    }
+
+    // The first frame from `from` whose sample differs from stair(first + k), or -1.
+    static qint64 firstStairMismatch(const std::vector<float>& left, std::size_t from, std::size_t to,
+                                     std::int64_t firstFileFrame)
+    {
+        to = std::min(to, left.size());
+        for (std::size_t k = from; k < to; ++k)
+            if (left[k] != stair(firstFileFrame + std::int64_t(k - from)))
+                return qint64(k);
+        return from < to ? -1 : 0;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_support.isValid());
+        QVERIFY(QDir().mkpath(audioFolder()));
+        auto staircase = [](std::int64_t n, int c) { return c == 0 ? stair(n) : -stair(n); };
+        auto constant = [](float level) { return [level](std::int64_t, int) { return level; }; };
+        QVERIFY(fixtures::writeFloatWave(audioPath("stairs.wav"), kRate, 2, 2 * kRate, staircase));
+        QVERIFY(fixtures::writeFloatWave(audioPath("short.wav"), kRate, 2, kRate / 2, staircase));
+        QVERIFY(fixtures::writeFloatWave(audioPath("a.wav"), kRate, 2, kRate / 4, constant(0.1f)));
+        QVERIFY(fixtures::writeFloatWave(audioPath("b.wav"), kRate, 2, kRate / 4, constant(0.2f)));
+        QVERIFY(fixtures::writeFloatWave(audioPath("c.wav"), kRate, 2, kRate / 4, constant(0.3f)));
+        QVERIFY(fixtures::writeFloatWave(audioPath("long-half.wav"), kRate, 2, 21 * kRate, constant(0.5f)));
+        QVERIFY(fixtures::writeFloatWave(audioPath("long-quarter.wav"), kRate, 2, 21 * kRate, constant(0.25f)));
+        QVERIFY(fixtures::writeFloatWave(audioPath("minus10-mono.wav"), kRate, 1, kRate, constant(0.31622776f)));
+        // 0.1 s each at −20.0, −20.4 and −20.6 dBFS: steps below and above the meters' 0.5 dB.
+        QVERIFY(fixtures::writeFloatWave(audioPath("meter-steps.wav"), kRate, 2, kRate, [](std::int64_t n, int) {
+            const double db = n < 4800 ? -20.0 : n < 9600 ? -20.4 : -20.6;
+            return float(std::pow(10.0, db / 20.0));
+        }));
+        QFile broken(audioPath("broken.wav"));
+        QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not audio at all") > 0);
+    }
+
+    void init()
+    {
+        m_backend = std::make_unique<OfflineBackend>();
+        m_engine = std::make_unique<AudioEngine>(*m_backend, kRate, 480);
+        m_scheduler = std::make_unique<VirtualPlaybackScheduler>(*m_engine, *m_backend);
+        m_devices = std::make_unique<FakeDeviceHardware>();
+        m_store = std::make_unique<CueProjectStore>(m_support.path());
+        QCOMPARE(m_store->audioDirectory(), audioFolder());
+        m_player = std::make_unique<AudioPlaybackController>(*m_engine, *m_scheduler, *m_devices);
+    }
+
+    void cleanup()
+    {
+        m_player.reset();
+        m_store.reset();
+        m_devices.reset();
+        m_scheduler.reset();
+        m_engine.reset();
+        m_backend.reset();
+    }
+
+    void playsTheTrimWindowWithShortFadesAtBothEdges()
+    {
+        const Cue cue = makeCue("stairs.wav", 2.0, 0.5, 1.5);
+        useCues({cue});
+        QSignalSpy statusChanges(m_player.get(), &AudioPlaybackController::playbackStatusChanged);
+        m_player->togglePlayback(cue, *m_store);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+        QVERIFY(m_player->isPlaying());
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(cue.id));
+        QCOMPARE(m_player->duration(), 1.0);
+        QCOMPARE(m_player->currentTime(), 0.0);
+        QCOMPARE(m_player->playbackPlaylistID(), m_store->project().activePlaylistID);
+        QCOMPARE(statusChanges.count(), 1);
+
+        const std::vector<float> out = run(1.2);
+        // 5 ms from silence, then the file from the trim start, exactly.
+        QCOMPARE(out[0], 0.0f);
+        QVERIFY(out[120] > 0.0f && out[120] < stair(24120));
+        QCOMPARE(firstStairMismatch(out, 240, 47760, 24240), qint64(-1));
+        // 5 ms down to silence that lands on the trim end; nothing after it.
+        QVERIFY(out[47880] > 0.0f && out[47880] < stair(24000 + 47880));
+        QVERIFY(silentFrom(out, 48000));
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+        QVERIFY(!m_player->isPlaying());
+        QCOMPARE(m_player->currentTime(), 1.0);
+        QCOMPARE(m_player->meterLevels(), MeterLevels::silent());
+
+        // The player object ran on silently; toggling pauses it, toggling again restarts the cue.
+        m_player->togglePlayback(cue, *m_store);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::paused);
+        m_player->togglePlayback(cue, *m_store);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+        QCOMPARE(m_player->currentTime(), 0.0);
+        const std::vector<float> again = run(0.1);
+        QCOMPARE(firstStairMismatch(again, 0, 4800, 24000), qint64(-1));
+    }
+
+    void untrimmedCueEndsAtTheEndOfItsFile()
+    {
+        const Cue cue = makeCue("short.wav", 0.5);
+        useCues({cue});
+        m_player->playOrResume(cue, *m_store);
+        const std::vector<float> out = run(0.7);
+        QCOMPARE(firstStairMismatch(out, 0, 24000, 0), qint64(-1));  // no start fade without a trim
+        QVERIFY(silentFrom(out, 24000));
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+        QCOMPARE(m_player->currentTime(), 0.5);
+        // Resuming at the end starts again from the top.
+        m_player->playOrResume(cue, *m_store);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+        QCOMPARE(firstStairMismatch(run(0.05), 0, 2400, 0), qint64(-1));
+    }
+
+    void trimWindowLimits_data()
+    {
+        QTest::addColumn<double>("trimStart");
+        QTest::addColumn<double>("trimEnd");
+        QTest::addColumn<double>("duration");
+        QTest::newRow("end 0 plays to the end") << 0.0 << 0.0 << 0.5;
+        QTest::newRow("end beyond the file") << 0.1 << 9.0 << 0.4;
+        QTest::newRow("start beyond the end") << 0.3 << 0.2 << 0.0;
+    }
+
+    void trimWindowLimits()
+    {
+        QFETCH(double, trimStart);
+        QFETCH(double, trimEnd);
+        QFETCH(double, duration);
+        Cue cue = makeCue("short.wav", 0.5);
+        cue.trimStart = trimStart;  // as a document might hold them, unclamped
+        cue.trimEnd = trimEnd;
+        useCues({cue});
+        m_player->togglePlayback(cue, *m_store);
+        QCOMPARE(m_player->duration(), duration);
+        (void)run(0.6);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+        QCOMPARE(m_player->currentTime(), duration);
+    }
+
+    void repeatOneRestartsAtTheTrimStart()
+    {
+        const Cue trimmed = makeCue("stairs.wav", 2.0, 0.5, 0.75);
+        const Cue whole = makeCue("short.wav", 0.5);
+        useCues({trimmed, whole});
+        m_player->setRepeatMode(RepeatMode::one);
+
+        m_player->togglePlayback(trimmed, *m_store);
+        std::vector<float> out = run(0.6);
+        // Each pass: 5 ms in, the window, 5 ms out at the trim end, then again from the trim start.
+        for (std::size_t pass : {0, 1}) {
+            const std::size_t begin = pass * 12000;
+            QCOMPARE(firstStairMismatch(out, begin + 240, begin + 11760, 24240), qint64(-1));
+            QCOMPARE(out[begin], 0.0f);
+        }
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+
+        // Without a trim the file follows itself without a gap.
+        m_player->togglePlayback(whole, *m_store);
+        out = run(0.6);
+        QCOMPARE(firstStairMismatch(out, 0, 24000, 0), qint64(-1));
+        QCOMPARE(firstStairMismatch(out, 24000, 28800, 0), qint64(-1));
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(whole.id));
+    }
+
+    void repeatAllWalksTheCapturedPlaylist()
+    {
+        const Cue a = makeCue("a.wav", 0.25);
+        const Cue b = makeCue("b.wav", 0.25);
+        const Cue c = makeCue("c.wav", 0.25);
+        useCues({a, b, c});
+        m_player->setRepeatMode(RepeatMode::all);
+        m_player->togglePlayback(b, *m_store);
+        const std::vector<float> out = run(0.25 * 4 - 0.01);
+        // b, c, then round to a and b again, back to back.
+        const float expected[] = {0.2f, 0.3f, 0.1f, 0.2f};
+        for (int segment = 0; segment < 4; ++segment)
+            for (int k : {0, 6000, 11000})
+                QCOMPARE(out[std::size_t(segment * 12000 + k)], expected[segment]);
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(b.id));
+        QCOMPARE(m_store->selectedCueID(), std::optional<QUuid>(b.id));
+
+        // Another playlist in front: playback goes on through the captured list, the selection stays.
+        m_store->createPlaylist();
+        const std::optional<QUuid> selection = m_store->selectedCueID();
+        (void)run(0.25);
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(c.id));
+        QCOMPARE(m_store->selectedCueID(), selection);
+    }
+
+    void pauseResumeAndRewindKeepTheirPositions()
+    {
+        const Cue cue = makeCue("stairs.wav", 2.0);
+        useCues({cue});
+        m_player->togglePlayback(cue, *m_store);
+        (void)run(0.5);
+        QCOMPARE(m_player->currentTime(), 0.5);
+        m_player->togglePlayback(cue, *m_store);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::paused);
+        QVERIFY(silentFrom(run(0.3), 0));
+        m_player->resume();
+        QCOMPARE(firstStairMismatch(run(0.2), 0, 9600, 24000), qint64(-1));
+
+        m_player->stopHoldingPosition(PlaybackStatus::stopped);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+        QCOMPARE(m_player->currentTime(), 0.7);
+
+        m_player->rewind(PlaybackStatus::paused);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::paused);
+        QCOMPARE(m_player->currentTime(), 0.0);
+        QVERIFY(silentFrom(run(0.1), 0));
+        m_player->resume();
+        QCOMPARE(firstStairMismatch(run(0.1), 0, 4800, 0), qint64(-1));
+
+        m_player->setRepeatMode(RepeatMode::one);
+        m_player->reset();
+        QCOMPARE(m_player->currentCueID(), std::nullopt);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+        QCOMPARE(m_player->playbackPlaylistID(), std::nullopt);
+        QCOMPARE(m_player->repeatMode(), RepeatMode::one);
+        QVERIFY(silentFrom(run(0.1), 0));
+    }
+
+    void seeksBeforeAndDuringPlayback()
+    {
+        const Cue cue = makeCue("stairs.wav", 2.0, 0.5, 1.5);
+        const Cue other = makeCue("short.wav", 0.5);
+        useCues({cue, other});
+        m_player->seekFromWaveform(cue.id, 1.7);
+        QCOMPARE(m_player->waveformProgress(cue.id), 1.0);
+        m_player->seekFromWaveform(cue.id, -0.2);
+        QCOMPARE(m_player->waveformProgress(cue.id), 0.0);
+        m_player->seekFromWaveform(cue.id, 0.25);
+        QCOMPARE(m_player->waveformProgress(cue.id), 0.25);
+
+        m_player->togglePlayback(cue, *m_store);
+        QVERIFY(m_player->pendingSeekProgress().isEmpty());
+        QCOMPARE(m_player->currentTime(), 0.25);
+        std::vector<float> out = run(0.1);
+        QCOMPARE(firstStairMismatch(out, 240, 4800, 36000 + 240), qint64(-1));
+
+        // During playback the output jumps at once, and the trim end follows the new position.
+        m_player->seekFromWaveform(cue.id, 0.9);
+        QCOMPARE(m_player->currentTime(), 0.9);
+        QCOMPARE(m_player->waveformProgress(cue.id), 0.9);
+        out = run(0.2);
+        QCOMPARE(firstStairMismatch(out, 0, 4560, 24000 + 43200), qint64(-1));
+        QVERIFY(silentFrom(out, 4800));
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+
+        // prepare drops a pending position instead of using it.
+        m_player->seekFromWaveform(other.id, 0.5);
+        m_player->prepare(other, audioPath(other.fileName), 1.0, *m_store, PlaybackStatus::paused);
+        QVERIFY(m_player->pendingSeekProgress().isEmpty());
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::paused);
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(other.id));
+        QCOMPARE(m_player->duration(), 0.5);
+        m_player->resume();
+        QCOMPARE(firstStairMismatch(run(0.05), 0, 2400, 0), qint64(-1));
+    }
+
+    void failuresAreReportedWithTheirTexts()
+    {
+        const Cue good = makeCue("stairs.wav", 2.0);
+        const Cue broken = makeCue("broken.wav", 2.0);
+        const Cue missing = makeCue("missing.wav", 2.0);
+        useCues({good, broken, missing});
+        m_player->togglePlayback(good, *m_store);
+        (void)run(0.1);
+
+        m_player->togglePlayback(broken, *m_store);
+        QCOMPARE(m_player->errorTitle(), std::optional<QString>(QStringLiteral("再生できません")));
+        QCOMPARE(m_player->errorMessage(),
+                 std::optional<QString>(QStringLiteral("音源ファイルと出力先を確認してください。")));
+        QCOMPARE(m_player->currentCueID(), std::nullopt);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+        QCOMPARE(m_player->duration(), 0.0);
+        QVERIFY(silentFrom(run(0.1), 0));  // the cue that sounded before is gone too
+
+        m_player->clearError();
+        QCOMPARE(m_player->errorTitle(), std::nullopt);
+        m_player->togglePlayback(good, *m_store);
+        m_player->prepare(missing, audioPath(missing.fileName), 1.0, *m_store, PlaybackStatus::paused);
+        QCOMPARE(m_player->errorTitle(), std::optional<QString>(QStringLiteral("音源を準備できません")));
+        QCOMPARE(m_player->errorMessage(), std::optional<QString>(QStringLiteral("音源ファイルを確認してください。")));
+        QCOMPARE(m_player->currentCueID(), std::nullopt);
+        QCOMPARE(m_player->playbackPlaylistID(), std::nullopt);
+
+        m_player->clearError();
+        m_player->fadePlay(broken, *m_store, 1.0);
+        QCOMPARE(m_player->errorTitle(), std::optional<QString>(QStringLiteral("再生できません")));
+
+        // A crossfade into a file that will not open leaves the outgoing cue playing.
+        m_player->clearError();
+        m_player->togglePlayback(good, *m_store);
+        m_player->crossfadeToNext(*m_store, 1.0);
+        QCOMPARE(m_player->errorTitle(), std::optional<QString>(QStringLiteral("クロスフェードできません")));
+        QCOMPARE(m_player->errorMessage(), std::optional<QString>(QStringLiteral("次の音源と出力先を確認してください。")));
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(good.id));
+        QCOMPARE(firstStairMismatch(run(0.1), 0, 4800, 0), qint64(-1));
+    }
+
+    // Fades and crossfade.
+
+    void effectiveCrossfadeDurationLimits_data()
+    {
+        QTest::addColumn<double>("requested");
+        QTest::addColumn<double>("outgoing");
+        QTest::addColumn<double>("incoming");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("outgoing end first") << 3.0 << 1.2 << 10.0 << 1.2;
+        QTest::newRow("at most 20 s") << 30.0 << 40.0 << 40.0 << 20.0;
+        QTest::newRow("outgoing past its end") << 3.0 << -1.0 << 10.0 << 0.0;
+        QTest::newRow("infinite request") << qInf() << 5.0 << 5.0 << 0.0;
+        QTest::newRow("undefined request") << qQNaN() << 5.0 << 5.0 << 0.0;
+        QTest::newRow("negative request") << -2.0 << 5.0 << 5.0 << 0.0;
+        QTest::newRow("short incoming cue") << 4.0 << 6.0 << 2.5 << 2.5;
+    }
+
+    void effectiveCrossfadeDurationLimits()
+    {
+        QFETCH(double, requested);
+        QFETCH(double, outgoing);
+        QFETCH(double, incoming);
+        QFETCH(double, expected);
+        QCOMPARE(effectiveCrossfadeDuration(requested, outgoing, incoming), expected);
+    }
+
+    void nextCrossfadeCueWraps()
+    {
+        const Cue a = makeCue("a.wav", 0.25);
+        const Cue b = makeCue("b.wav", 0.25);
+        QCOMPARE(nextCrossfadeCue(a.id, {a, b})->id, b.id);
+        QCOMPARE(nextCrossfadeCue(b.id, {a, b})->id, a.id);
+        QVERIFY(!nextCrossfadeCue(a.id, {a}));
+        QVERIFY(!nextCrossfadeCue(makeRandomUuid(), {a, b}));
+    }
+
+    void fadePlayRampsOverItsLength()
+    {
+        const Cue cue = makeCue("long-half.wav", 21.0);
+        useCues({cue});
+        m_player->fadePlay(cue, *m_store, 2.0);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+        std::vector<float> out = run(3.0);
+        QCOMPARE(out[0], 0.0f);
+        QVERIFY(std::abs(out[48000] - 0.25f) < 1e-4f);
+        QVERIFY(out[95999] < 0.5f);
+        QVERIFY(std::all_of(out.begin() + 96000, out.end(), [](float s) { return s == 0.5f; }));
+
+        // On the paused cue it fades in from where it stands.
+        m_player->pause();
+        QCOMPARE(m_player->currentTime(), 3.0);
+        m_player->fadePlay(cue, *m_store, 1.0);
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(cue.id));
+        out = run(1.5);
+        QCOMPARE(out[0], 0.0f);
+        QVERIFY(std::abs(out[24000] - 0.25f) < 1e-4f);
+        QCOMPARE(out[48000], 0.5f);
+        QCOMPARE(m_player->currentTime(), 4.5);
+    }
+
+    void fadeStopEndsAtTheTrimEndAndPauses()
+    {
+        const Cue trimmed = makeCue("long-half.wav", 21.0, 0, 3.0);
+        useCues({trimmed});
+        m_player->togglePlayback(trimmed, *m_store);
+        (void)run(1.0);
+        m_player->fadeStop(5.0);  // only 2 s left before the trim end
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+        std::vector<float> out = run(2.5);
+        QCOMPARE(out[0], 0.5f);
+        QVERIFY(std::abs(out[48000] - 0.25f) < 1e-4f);
+        QVERIFY(out[95999] > 0.0f);
+        QVERIFY(silentFrom(out, 96000));
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::paused);
+        QCOMPARE(m_player->currentTime(), 3.0);
+        QCOMPARE(m_player->meterLevels(), MeterLevels::silent());
+    }
+
+    void fadeStopThenResumeAtFullLevel()
+    {
+        const Cue cue = makeCue("long-half.wav", 21.0);
+        useCues({cue});
+        m_player->togglePlayback(cue, *m_store);
+        (void)run(1.0);
+        m_player->fadeStop(1.0);
+        std::vector<float> out = run(1.5);
+        QVERIFY(std::abs(out[24000] - 0.25f) < 1e-4f);
+        QVERIFY(silentFrom(out, 48000));
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::paused);
+        QCOMPARE(m_player->currentTime(), 2.0);
+        m_player->resume();
+        out = run(0.5);
+        QVERIFY(std::all_of(out.begin(), out.end(), [](float s) { return s == 0.5f; }));
+        QCOMPARE(m_player->currentTime(), 2.5);
+
+        // With nothing left to fade it pauses at once.
+        m_player->fadeStop(0.0);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::paused);
+        QVERIFY(silentFrom(run(0.1), 0));
+    }
+
+    void crossfadeOfTwentySecondsOverlapsAndEnds()
+    {
+        const Cue half = makeCue("long-half.wav", 21.0);
+        const Cue quarter = makeCue("long-quarter.wav", 21.0);
+        useCues({half, quarter});
+        m_player->togglePlayback(half, *m_store);
+        QVERIFY(m_player->canCrossfade());
+        (void)run(0.5);
+        m_player->crossfadeToNext(*m_store, 30.0);
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(quarter.id));
+        QCOMPARE(m_store->selectedCueID(), std::optional<QUuid>(quarter.id));
+        QCOMPARE(m_player->duration(), 21.0);
+        QCOMPARE(m_player->currentTime(), 0.0);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+        const std::vector<float> out = run(20.5);
+        // Outgoing 0.5 → 0 and incoming 0 → 0.25 over exactly 20 s, then the incoming cue alone.
+        QCOMPARE(out[0], 0.5f);
+        QVERIFY(std::abs(out[480000] - 0.375f) < 1e-4f);
+        QVERIFY(out[959999] > 0.25f);
+        QVERIFY(std::all_of(out.begin() + 960000, out.end(), [](float s) { return s == 0.25f; }));
+        QCOMPARE(m_player->currentTime(), 20.5);
+        // From the last cue it goes round to the first.
+        QVERIFY(m_player->canCrossfade());
+    }
+
+    void secondCrossfadeCutsTheFirstOutgoingCue()
+    {
+        const Cue a = makeCue("long-half.wav", 21.0);
+        const Cue b = makeCue("long-quarter.wav", 21.0);
+        const Cue c = makeCue("long-half.wav", 21.0);
+        useCues({a, b, c});
+        m_player->togglePlayback(a, *m_store);
+        m_player->crossfadeToNext(*m_store, 4.0);
+        (void)run(1.0);
+        m_player->crossfadeToNext(*m_store, 2.0);
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(c.id));
+        const std::vector<float> out = run(2.5);
+        // a is gone at once; b is back at its full level and fades out while c fades in.
+        QCOMPARE(out[0], 0.25f);
+        QVERIFY(std::abs(out[48000] - 0.375f) < 1e-4f);
+        QVERIFY(std::all_of(out.begin() + 96000, out.end(), [](float s) { return s == 0.5f; }));
+    }
+
+    void zeroLengthCrossfadeIsAHardCut()
+    {
+        const Cue a = makeCue("long-half.wav", 21.0);
+        const Cue b = makeCue("long-quarter.wav", 21.0, 1.0, 5.0, 2.0);
+        useCues({a, b});
+        m_player->togglePlayback(a, *m_store);
+        (void)run(0.5);
+        m_player->crossfadeToNext(*m_store, 0.0);
+        QCOMPARE(m_player->duration(), 4.0);
+        const std::vector<float> out = run(0.5);
+        QVERIFY(std::all_of(out.begin(), out.end(), [](float s) { return s == 0.5f; }));  // 0.25 at gain 2
+        QCOMPARE(m_player->currentTime(), 0.5);
+    }
+
+    void crossfadeNeedsANextCue()
+    {
+        const Cue only = makeCue("long-half.wav", 21.0);
+        useCues({only});
+        m_player->togglePlayback(only, *m_store);
+        QVERIFY(!m_player->canCrossfade());
+        m_player->crossfadeToNext(*m_store, 2.0);
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(only.id));
+        QCOMPARE(m_player->errorTitle(), std::nullopt);
+        const std::vector<float> out = run(0.2);
+        QVERIFY(std::all_of(out.begin(), out.end(), [](float s) { return s == 0.5f; }));
+    }
+
+    // Gains and meters.
+
+    void gainsShapeTheSoundAndTheMeters()
+    {
+        const Cue cue = makeCue("minus10-mono.wav", 1.0, 0, std::nullopt, 2.0);
+        const Cue other = makeCue("a.wav", 0.25);
+        useCues({cue, other}, 0.5);
+        m_player->togglePlayback(cue, *m_store);
+        std::vector<float> out = run(0.15);
+        QCOMPARE(out[100], 0.31622776f);  // 2.0 × 0.5
+        const MeterLevels levels = m_player->meterLevels();
+        QVERIFY(std::abs(levels.leftPre - -3.9794f) < 0.01f);
+        QVERIFY(std::abs(levels.leftPost - -10.0f) < 0.01f);
+        QCOMPARE(levels.rightPre, levels.leftPre);  // a mono file shows on both sides
+        QCOMPARE(levels.rightPost, levels.leftPost);
+
+        m_player->updateMasterGain(0.25);
+        out = run(0.01);
+        QCOMPARE(out[0], 0.31622776f * 0.5f);
+        m_player->updateCueGain(other.id, 0.0, 1.0);  // not loaded: nothing changes
+        QCOMPARE(run(0.01)[0], 0.31622776f * 0.5f);
+
+        // After an undo-like change in the store the player follows at once.
+        CueProject project = m_store->project();
+        project.cues[0].volume = 0.0;
+        m_store->setProject(project);
+        m_player->synchronizeGain(*m_store);
+        out = run(0.2);
+        QVERIFY(silentFrom(out, 0));
+        QCOMPARE(m_player->meterLevels().leftPre, MeterLevels::silence);
+        QCOMPARE(m_player->meterLevels().leftPost, MeterLevels::silence);
+    }
+
+    void metersPublishSteadyLevelsOnce()
+    {
+        const Cue cue = makeCue("meter-steps.wav", 1.0);
+        useCues({cue});
+        QSignalSpy changes(m_player.get(), &AudioPlaybackController::meterLevelsChanged);
+        m_player->togglePlayback(cue, *m_store);
+        (void)run(0.1);
+        QCOMPARE(changes.count(), 1);
+        const float first = m_player->meterLevels().leftPre;
+        QVERIFY(std::abs(first - -20.0f) < 0.01f);
+        (void)run(0.1);  // −20.4: less than half a decibel away
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(m_player->meterLevels().leftPre, first);
+        (void)run(0.1);  // −20.6
+        QCOMPARE(changes.count(), 2);
+        QVERIFY(std::abs(m_player->meterLevels().leftPre - -20.6f) < 0.01f);
+
+        // Hidden meters keep what they showed.
+        m_player->setMeterUpdatesEnabled(false);
+        (void)run(0.3);
+        QCOMPARE(changes.count(), 2);
+        m_player->pause();
+        QCOMPARE(m_player->meterLevels(), MeterLevels::silent());
+    }
+
+    // Output devices.
+
+    void devicesAreChosenAndFollowedByTheSoundingCue()
+    {
+        m_devices->devices = {{1, "dev-a", "A"}, {2, "dev-b", "B"}};
+        m_devices->defaultUid = "dev-b";
+        m_player->refreshOutputDevices();
+        QCOMPARE(m_player->outputDevices().size(), 2);
+        QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("dev-b"));
+
+        const Cue cue = makeCue("long-half.wav", 21.0);
+        useCues({cue});
+        m_player->togglePlayback(cue, *m_store);
+        QCOMPARE(run(0.1, "dev-b")[100], 0.5f);
+
+        m_player->selectOutputDevice("dev-a");
+        QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("dev-a"));
+        QCOMPARE(m_devices->defaultUid, std::optional<QString>("dev-a"));
+        (void)run(0.1, "dev-a");  // the move takes a moment
+        QCOMPARE(run(0.1, "dev-a")[100], 0.5f);
+
+        m_player->selectOutputDevice("dev-z");
+        QCOMPARE(m_player->errorTitle(), std::optional<QString>(QStringLiteral("出力先が見つかりません")));
+        QCOMPARE(m_player->errorMessage(),
+                 std::optional<QString>(QStringLiteral("機器を接続し直して、再読み込みしてください。")));
+        QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("dev-a"));
+
+        m_devices->setStatus = -1;
+        m_player->selectOutputDevice("dev-b");
+        QCOMPARE(m_player->errorTitle(), std::optional<QString>(QStringLiteral("出力先を変更できません")));
+        QCOMPARE(m_player->errorMessage(), std::optional<QString>(QStringLiteral("機器の接続状態を確認してください。")));
+        QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("dev-a"));
+
+        // The chosen device unplugged: the system default takes over, or the first device.
+        m_devices->devices = {{3, "dev-b", "B"}, {4, "dev-c", "C"}};
+        m_devices->defaultUid.reset();
+        m_player->refreshOutputDevices();
+        QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("dev-b"));
+        m_devices->devices.clear();
+        m_player->refreshOutputDevices();
+        QCOMPARE(m_player->selectedOutputDeviceUID(), QString());
+        m_player->reset();
+        QCOMPARE(m_player->selectedOutputDeviceUID(), QString());
+        QVERIFY(m_player->outputDevices().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(AudioPlaybackControllerTest)
+#include "tst_audio_playback_controller.moc"
