@@ -105,6 +105,8 @@ public:
     void rewind(PlaybackStatus preparedStatus);
     void reset();
     void seekFromWaveform(const QUuid& cueID, double progress);
+    // Forgets a seek requested for a cue that is not loaded (the commands that cue a cue to its start).
+    void removePendingSeek(const QUuid& cueID);
 
     // Fades and crossfade.
     void fadePlay(const std::optional<Cue>& cue, CueProjectStore& store, double duration);
@@ -152,7 +154,6 @@ private:
     void setOutputDevices(const QList<AudioOutputDevice>& value);
     void setSelectedOutputDeviceUID(const QString& value);
     void setError(const QString& title, const QString& message);
-    void removePendingSeek(const QUuid& cueID);
     void setPlayingState(PlaybackStatus status);
 
     void capturePlaybackContext(CueProjectStore& store);
