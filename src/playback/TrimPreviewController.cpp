@@ -1,0 +1,206 @@
+#include "TrimPreviewController.h"
+
+#include "AudioEngine.h"
+#include "AudioFilePlayer.h"
+
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+constexpr double maximumCueGain = 31.622776601683793;
+}
+
+TrimPreviewController::TrimPreviewController(audio::AudioEngine& engine, PlaybackScheduler& scheduler, QObject* parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_scheduler(scheduler)
+{
+}
+
+TrimPreviewController::~TrimPreviewController()
+{
+    cancelTasks();
+    m_scheduler.cancel(m_retireTask);
+    if (m_player)
+        m_player->stop();
+}
+
+float TrimPreviewController::previewVolume(double cueGain, double masterGain)
+{
+    const double g = std::isfinite(cueGain) ? std::clamp(cueGain, 0.0, maximumCueGain) : 1.0;
+    const double m = std::isfinite(masterGain) ? std::clamp(masterGain, 0.0, 1.0) : 1.0;
+    return float(g * m);
+}
+
+void TrimPreviewController::setIsPlaying(bool value)
+{
+    if (m_isPlaying != value) {
+        m_isPlaying = value;
+        emit isPlayingChanged();
+    }
+}
+
+void TrimPreviewController::setIsPaused(bool value)
+{
+    if (m_isPaused != value) {
+        m_isPaused = value;
+        emit isPausedChanged();
+    }
+}
+
+void TrimPreviewController::setCurrentTime(double value)
+{
+    if (m_currentTime != value) {
+        m_currentTime = value;
+        emit currentTimeChanged();
+    }
+}
+
+void TrimPreviewController::cancelTasks()
+{
+    m_scheduler.cancel(m_stopTask);
+    m_scheduler.cancel(m_progressTask);
+    m_stopTask = PlaybackScheduler::noTask;
+    m_progressTask = PlaybackScheduler::noTask;
+}
+
+void TrimPreviewController::start(const QString& url, double startPosition, double trimEnd, double cueGain,
+                                  double masterGain, const QString& outputDeviceUID)
+{
+    stop();
+    auto created = audio::AudioFilePlayer::create(m_engine, url);
+    if (!created) {
+        stop();
+        return;
+    }
+    std::unique_ptr<audio::AudioFilePlayer> player = std::move(created).value();
+    connect(player.get(), &audio::AudioFilePlayer::finishedPlaying, this,
+            [this, notifying = player.get()](bool) { playerFinished(notifying); });
+    (void)player->setCurrentDevice(outputDeviceUID.isEmpty() ? std::nullopt : std::optional<QString>(outputDeviceUID));
+    player->setCurrentTime(startPosition);
+    player->setVolume(0.0f);
+    player->prepareToPlay();
+    if (!player->play())
+        return;
+
+    m_cueGain = cueGain;
+    m_masterGain = masterGain;
+    player->setVolume(previewVolume(m_cueGain, m_masterGain), edgeFadeDuration);
+    m_player = std::move(player);
+    setIsPlaying(true);
+    setIsPaused(false);
+    setCurrentTime(startPosition);
+    startProgress(m_player.get());
+    scheduleStop(m_player.get(), trimEnd);
+}
+
+void TrimPreviewController::startProgress(audio::AudioFilePlayer* player)
+{
+    m_scheduler.cancel(m_progressTask);
+    QPointer<audio::AudioFilePlayer> watched(player);
+    m_progressTask = m_scheduler.scheduleRepeating(progressInterval, [this, watched] {
+        if (!watched || watched != m_player.get())
+            return;
+        setCurrentTime(watched->currentTime());
+    });
+}
+
+void TrimPreviewController::scheduleStop(audio::AudioFilePlayer* player, double end)
+{
+    m_scheduler.cancel(m_stopTask);
+    const double remaining = std::max(end - player->currentTime(), 0.0);
+    QPointer<audio::AudioFilePlayer> watched(player);
+    // The fade starts 5 ms before the end so that silence arrives exactly at the trim end.
+    m_stopTask = m_scheduler.schedule(std::max(remaining - edgeFadeDuration, 0.0), [this, watched] {
+        if (!watched || watched != m_player.get())
+            return;
+        watched->setVolume(0.0f, edgeFadeDuration);
+        m_stopTask = m_scheduler.schedule(edgeFadeDuration, [this, watched] {
+            if (watched && watched == m_player.get())
+                stop();
+        });
+    });
+}
+
+void TrimPreviewController::pause()
+{
+    if (!m_player || !m_isPlaying)
+        return;
+    cancelTasks();
+    setCurrentTime(m_player->currentTime());
+    m_player->pause();
+    setIsPlaying(false);
+    setIsPaused(true);
+}
+
+void TrimPreviewController::resume(double end)
+{
+    if (!m_player || !m_isPaused)
+        return;
+    if (!(end > m_player->currentTime()) || !m_player->play())
+        return;
+    setIsPaused(false);
+    setIsPlaying(true);
+    startProgress(m_player.get());
+    scheduleStop(m_player.get(), end);
+}
+
+void TrimPreviewController::stop()
+{
+    cancelTasks();
+    if (m_player) {
+        setCurrentTime(m_player->currentTime());
+        m_player->stop();
+        m_player->disconnect(this);
+        m_retiredPlayers.push_back(std::move(m_player));
+        m_scheduler.cancel(m_retireTask);
+        m_retireTask = m_scheduler.schedule(0, [this] {
+            m_retireTask = PlaybackScheduler::noTask;
+            m_retiredPlayers.clear();
+        });
+    }
+    setIsPlaying(false);
+    setIsPaused(false);
+}
+
+void TrimPreviewController::seek(double to, double end)
+{
+    if (!m_player || !(m_isPlaying || m_isPaused)) {
+        setCurrentTime(to);
+        return;
+    }
+    const double position = std::min({std::max(to, 0.0), end, m_player->duration()});
+    m_player->setCurrentTime(position);
+    setCurrentTime(position);
+    if (m_isPlaying)
+        scheduleStop(m_player.get(), end);
+}
+
+void TrimPreviewController::applyVolume()
+{
+    if (m_player)
+        m_player->setVolume(previewVolume(m_cueGain, m_masterGain));
+}
+
+void TrimPreviewController::setCueGain(double gain)
+{
+    m_cueGain = gain;
+    applyVolume();
+}
+
+void TrimPreviewController::setMasterGain(double gain)
+{
+    m_masterGain = gain;
+    applyVolume();
+}
+
+void TrimPreviewController::playerFinished(audio::AudioFilePlayer* player)
+{
+    if (player == m_player.get())
+        stop();
+}
+
+} // namespace quorvel

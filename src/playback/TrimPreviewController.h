@@ -1,0 +1,86 @@
+#pragma once
+
+#include "PlaybackScheduler.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+namespace audio {
+class AudioEngine;
+class AudioFilePlayer;
+} // namespace audio
+
+// The trim editor's own small player: plays a cue's file from a preview position up to the trim
+// end, publishes its position about 20 times a second, ends with a 5 ms fade at the trim end and
+// follows gain changes while it plays. Main thread only; its waits run on the scheduler.
+class TrimPreviewController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
+    Q_PROPERTY(double currentTime READ currentTime NOTIFY currentTimeChanged)
+
+public:
+    static constexpr double edgeFadeDuration = 0.005;
+    static constexpr double progressInterval = 0.05;
+
+    TrimPreviewController(audio::AudioEngine& engine, PlaybackScheduler& scheduler, QObject* parent = nullptr);
+    ~TrimPreviewController() override;
+
+    bool isPlaying() const { return m_isPlaying; }
+    bool isPaused() const { return m_isPaused; }
+    double currentTime() const { return m_currentTime; }
+    double cueGain() const { return m_cueGain; }
+    double masterGain() const { return m_masterGain; }
+
+    // Starts a preview of `url` at `startPosition` up to `trimEnd`; an unreadable file or a
+    // player that will not start gives up silently. An empty device uid means the default device.
+    void start(const QString& url, double startPosition, double trimEnd, double cueGain, double masterGain,
+               const QString& outputDeviceUID);
+    void pause();
+    void resume(double end);
+    void stop();
+    void seek(double to, double end);
+    void setCueGain(double gain);
+    void setMasterGain(double gain);
+
+    // The volume for a cue and master gain: non-finite counts as unity, each limited to its range.
+    static float previewVolume(double cueGain, double masterGain);
+
+signals:
+    void isPlayingChanged();
+    void isPausedChanged();
+    void currentTimeChanged();
+
+private:
+    void startProgress(audio::AudioFilePlayer* player);
+    void scheduleStop(audio::AudioFilePlayer* player, double end);
+    void cancelTasks();
+    void applyVolume();
+    void playerFinished(audio::AudioFilePlayer* player);
+    void setIsPlaying(bool value);
+    void setIsPaused(bool value);
+    void setCurrentTime(double value);
+
+    audio::AudioEngine& m_engine;
+    PlaybackScheduler& m_scheduler;
+    std::unique_ptr<audio::AudioFilePlayer> m_player;
+    // Stopped players wait here for the next scheduler turn: the one being stopped may be the one
+    // whose notification is running. They never outlive the controller.
+    std::vector<std::unique_ptr<audio::AudioFilePlayer>> m_retiredPlayers;
+    PlaybackScheduler::TaskId m_retireTask = PlaybackScheduler::noTask;
+    PlaybackScheduler::TaskId m_stopTask = PlaybackScheduler::noTask;
+    PlaybackScheduler::TaskId m_progressTask = PlaybackScheduler::noTask;
+    bool m_isPlaying = false;
+    bool m_isPaused = false;
+    double m_currentTime = 0;
+    double m_cueGain = 1.0;
+    double m_masterGain = 1.0;
+};
+
+} // namespace quorvel

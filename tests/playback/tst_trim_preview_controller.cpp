@@ -1,0 +1,180 @@
+// The trim editor's preview player rendered offline on virtual time: its start, the 5 ms fade that
+// lands on the trim end, pause and resume, seeks and gain follow-up, checked in the sound.
+#include "AudioEngine.h"
+#include "AudioFixtures.h"
+#include "OfflineBackend.h"
+#include "OfflineOutputStream.h"
+#include "TrimPreviewController.h"
+#include "VirtualPlaybackScheduler.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace quorvel;
+using namespace quorvel::audio;
+
+namespace {
+constexpr int kRate = 48000;
+constexpr float kLevel = 0.5f;
+} // namespace
+
+class TrimPreviewControllerTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    QString m_file;
+    std::unique_ptr<OfflineBackend> m_backend;
+    std::unique_ptr<AudioEngine> m_engine;
+    std::unique_ptr<VirtualPlaybackScheduler> m_scheduler;
+    std::unique_ptr<TrimPreviewController> m_preview;
+
+    // Advances virtual time; the left channel rendered meanwhile.
+    std::vector<float> run(double seconds)
+    {
+        m_scheduler->advance(seconds);
+        std::vector<float> left;
+        if (OfflineOutputStream* stream = m_backend->stream(std::nullopt)) {
+            const std::vector<float> samples = stream->takeRenderedSamples();
+            for (std::size_t i = 0; i < samples.size(); i += 2)
+                left.push_back(samples[i]);
+        }
+        return left;
+    }
+
+    static qsizetype lastSounding(const std::vector<float>& left)
+    {
+        for (qsizetype i = qsizetype(left.size()) - 1; i >= 0; --i)
+            if (left[std::size_t(i)] != 0.0f)
+                return i;
+        return -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_file = m_folder.filePath("level.wav");
+        QVERIFY(fixtures::writeFloatWave(m_file, kRate, 2, 12 * kRate, [](std::int64_t, int) { return kLevel; }));
+    }
+
+    void init()
+    {
+        m_backend = std::make_unique<OfflineBackend>();
+        m_engine = std::make_unique<AudioEngine>(*m_backend, kRate, 480);
+        m_scheduler = std::make_unique<VirtualPlaybackScheduler>(*m_engine, *m_backend);
+        m_preview = std::make_unique<TrimPreviewController>(*m_engine, *m_scheduler);
+    }
+
+    void cleanup()
+    {
+        m_preview.reset();
+        m_scheduler.reset();
+        m_engine.reset();
+        m_backend.reset();
+    }
+
+    void playsUpToTheTrimEndAndFadesOnIt()
+    {
+        QSignalSpy positions(m_preview.get(), &TrimPreviewController::currentTimeChanged);
+        m_preview->start(m_file, 1.0, 1.5, 1.0, 1.0, QString());
+        QVERIFY(m_preview->isPlaying());
+        QCOMPARE(m_preview->currentTime(), 1.0);
+
+        const std::vector<float> left = run(1.0);
+        // Full level in the middle, silence from exactly 0.5 s after the start.
+        QCOMPARE(left.at(kRate / 4), kLevel);
+        QCOMPARE(lastSounding(left), qsizetype(kRate / 2 - 1));
+        QVERIFY(left.at(kRate / 2 - 1) < 0.01f);
+        QVERIFY(!m_preview->isPlaying());
+        QVERIFY(!m_preview->isPaused());
+        QVERIFY(std::abs(m_preview->currentTime() - 1.5) < 0.001);
+        // About twenty positions a second were published on the way.
+        QVERIFY(positions.count() >= 9);
+    }
+
+    void aStartJustBeforeTheEndFadesAtOnce()
+    {
+        m_preview->start(m_file, 1.497, 1.5, 1.0, 1.0, QString());
+        QVERIFY(m_preview->isPlaying());
+        const std::vector<float> left = run(0.1);
+        QVERIFY(lastSounding(left) < qsizetype(kRate * 0.005));
+        QVERIFY(!m_preview->isPlaying());
+    }
+
+    void pauseAndResumeKeepThePosition()
+    {
+        m_preview->start(m_file, 2.0, 5.0, 1.0, 1.0, QString());
+        run(0.5);
+        m_preview->pause();
+        QVERIFY(m_preview->isPaused());
+        QVERIFY(!m_preview->isPlaying());
+        QVERIFY(std::abs(m_preview->currentTime() - 2.5) < 0.011);
+        const double paused = m_preview->currentTime();
+        QCOMPARE(lastSounding(run(0.5)), qsizetype(-1));
+
+        // An end at or behind the position leaves it paused.
+        m_preview->resume(paused);
+        QVERIFY(m_preview->isPaused());
+        m_preview->resume(5.0);
+        QVERIFY(m_preview->isPlaying());
+        run(0.2);
+        QVERIFY(std::abs(m_preview->currentTime() - (paused + 0.2)) < 0.06);
+    }
+
+    void gainsFollowAtOnceAndNonFiniteCountsAsUnity()
+    {
+        m_preview->start(m_file, 0.0, 10.0, 2.0, 0.5, QString());
+        QCOMPARE(run(0.1).back(), kLevel);
+        m_preview->setMasterGain(0.25);
+        QCOMPARE(run(0.1).back(), kLevel * 0.5f);
+        m_preview->setCueGain(std::nan(""));
+        QCOMPARE(run(0.1).back(), kLevel * 0.25f);
+        QCOMPARE(TrimPreviewController::previewVolume(40.0, 2.0), float(31.622776601683793));
+        QCOMPARE(TrimPreviewController::previewVolume(INFINITY, -1.0), 0.0f);
+    }
+
+    void seeksAreLimitedWhilePlayingAndExactWhenIdle_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("before the start") << true << -1.0 << 0.0;
+        QTest::newRow("beyond the end") << true << 12.0 << 10.0;
+        QTest::newRow("inside") << true << 4.25 << 4.25;
+        QTest::newRow("idle takes the value as it is") << false << -3.5 << -3.5;
+    }
+
+    void seeksAreLimitedWhilePlayingAndExactWhenIdle()
+    {
+        QFETCH(bool, playing);
+        QFETCH(double, to);
+        QFETCH(double, expected);
+        if (playing)
+            m_preview->start(m_file, 1.0, 10.0, 1.0, 1.0, QString());
+        m_preview->seek(to, 10.0);
+        QCOMPARE(m_preview->currentTime(), expected);
+        if (playing) {
+            run(0.05);
+            QVERIFY(std::abs(m_preview->currentTime() - std::min(expected + 0.05, 10.0)) < 0.011
+                    || !m_preview->isPlaying());
+        }
+    }
+
+    void anUnreadableFileStartsNothing()
+    {
+        const QString broken = m_folder.filePath("broken.wav");
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not audio") > 0);
+        file.close();
+        m_preview->start(broken, 0.0, 1.0, 1.0, 1.0, QString());
+        QVERIFY(!m_preview->isPlaying());
+        QVERIFY(!m_preview->isPaused());
+        QCOMPARE(lastSounding(run(0.1)), qsizetype(-1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TrimPreviewControllerTest)
+#include "tst_trim_preview_controller.moc"
