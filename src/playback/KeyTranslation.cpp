@@ -41,7 +41,7 @@ struct ScanCodeEntry {
 
 // XKB keycodes (evdev code + 8) of a PC keyboard, by position. Insert sits where the Help key
 // is; Henkan and Muhenkan, like the Hangul keys that Linux reports for the language keys of
-// Apple's JIS keyboards, sit where Kana and Eisu are.
+// some JIS keyboards, sit where Kana and Eisu are.
 constexpr std::array scanCodeTable{
     ScanCodeEntry{9, Vk::Escape},         ScanCodeEntry{10, Vk::Digit1},       ScanCodeEntry{11, Vk::Digit2},
     ScanCodeEntry{12, Vk::Digit3},        ScanCodeEntry{13, Vk::Digit4},       ScanCodeEntry{14, Vk::Digit5},
