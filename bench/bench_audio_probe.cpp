@@ -7,6 +7,7 @@
 //
 // Usage: bench_audio_probe [RUNS]   (default 5; build with CMAKE_BUILD_TYPE=Release)
 
+#include "BenchSupport.h"
 #include "AudioFileReader.h"
 
 #include <QCoreApplication>
@@ -23,25 +24,12 @@
 #include <vector>
 
 using namespace quorvel;
+using bench::fail;
+using bench::run;
 
 namespace {
 
 constexpr int minutes = 60;
-
-[[noreturn]] void fail(const QString& message)
-{
-    std::fprintf(stderr, "bench_audio_probe: %s\n", qPrintable(message));
-    std::exit(1);
-}
-
-QByteArray run(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(arguments.front(), arguments.mid(1));
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        fail(arguments.join(' ') + ": " + QString::fromLocal8Bit(process.readAllStandardError()));
-    return process.readAllStandardOutput();
-}
 
 // One minute of a noise-like signal, encoded, then repeated into an hour without re-encoding.
 void makeHourLongMp3(const QString& path, const QStringList& codec, const QStringList& muxerOptions, const QDir& dir)

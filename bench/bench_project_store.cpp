@@ -5,6 +5,7 @@
 //
 // Usage: bench_project_store [RUNS]   (default 5; build with CMAKE_BUILD_TYPE=Release)
 
+#include "BenchSupport.h"
 #include "CueProjectStore.h"
 #include "FileSystem.h"
 #include "ProjectPackageLayout.h"
@@ -24,18 +25,13 @@
 #include <vector>
 
 using namespace quorvel;
+using bench::fail;
 
 namespace {
 
 constexpr int playlistCount = 50;
 constexpr int cuesPerPlaylist = 200;
 constexpr double goalRatio = 3.0;
-
-[[noreturn]] void fail(const QString& message)
-{
-    std::fprintf(stderr, "bench_project_store: %s\n", qPrintable(message));
-    std::exit(1);
-}
 
 void require(const StoreResult& result, const char* what)
 {

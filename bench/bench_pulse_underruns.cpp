@@ -14,6 +14,7 @@
 // Usage: bench_pulse_underruns [SECONDS]   (default 300 under stress, and a tenth of that
 // without; needs PULSE_SERVER, e.g. from scripts/sound-server, and stress-ng; Release build)
 
+#include "BenchSupport.h"
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
 #include "PulseAudioBackend.h"
@@ -32,6 +33,8 @@
 #include <vector>
 
 using namespace quorvel::audio;
+using bench::fail;
+using bench::run;
 
 namespace {
 
@@ -40,20 +43,6 @@ constexpr int sampleRate = 48000;
 constexpr int periodFrames = 240;
 constexpr int crossfadeEveryMs = 3000;
 constexpr double fadeSeconds = 2.0;
-
-[[noreturn]] void fail(const QString& message)
-{
-    std::fprintf(stderr, "bench_pulse_underruns: %s\n", qPrintable(message));
-    std::exit(1);
-}
-
-void run(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(arguments.front(), arguments.mid(1));
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        fail(arguments.join(' ') + ": " + QString::fromLocal8Bit(process.readAllStandardError()));
-}
 
 // What the streams of one run counted.
 struct StreamTotals {

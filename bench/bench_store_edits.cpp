@@ -3,6 +3,7 @@
 //  2. Resident memory added per undo step on a 500-cue project after 1000 single-cue edits,
 //     against the memory of full, unshared copies of the same project.
 
+#include "BenchSupport.h"
 #include "CueProjectStore.h"
 #include "ProjectPersistence.h"
 #include "Uuid.h"
@@ -31,13 +32,6 @@ long residentBytes()
     return fields.size() > 1 ? fields.at(1).toLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 void benchmarkImport(QTextStream& out)
 {
     QTemporaryDir dir;
@@ -48,13 +42,10 @@ void benchmarkImport(QTextStream& out)
     QStringList files;
     for (const QString& extension : extensions) {
         const QString master = dir.filePath(QStringLiteral("master.") + extension);
-        if (!run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                                            QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                            QStringLiteral("sine=frequency=330:sample_rate=44100:duration=10"),
-                                            QStringLiteral("-ac"), QStringLiteral("2"), master})) {
-            out << "ffmpeg failed; import benchmark skipped\n";
-            return;
-        }
+        bench::run({QStringLiteral("ffmpeg"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                    QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                    QStringLiteral("sine=frequency=330:sample_rate=44100:duration=10"), QStringLiteral("-ac"),
+                    QStringLiteral("2"), master});
     }
     for (int i = 0; i < 100; ++i) {
         const QString extension = extensions.at(i % 3);
@@ -67,7 +58,7 @@ void benchmarkImport(QTextStream& out)
     const QString copies = dir.filePath(QStringLiteral("copies"));
     QDir().mkpath(copies);
     timer.start();
-    run(QStringLiteral("cp"), QStringList(files) << copies);
+    bench::run(QStringList{QStringLiteral("cp")} + files + QStringList{copies});
     const double copySeconds = timer.nsecsElapsed() / 1e9;
 
     CueProjectStore store(dir.filePath(QStringLiteral("support")));

@@ -7,6 +7,7 @@
 //
 // Usage: bench_waveform [RUNS]   (default 3; build with CMAKE_BUILD_TYPE=Release)
 
+#include "BenchSupport.h"
 #include "AudioFileReader.h"
 #include "WaveformAnalyzer.h"
 #include "WaveformCache.h"
@@ -29,24 +30,12 @@
 #include <vector>
 
 using namespace quorvel;
+using bench::fail;
+using bench::run;
 
 namespace {
 
 constexpr int minutes = 60;
-
-[[noreturn]] void fail(const QString& message)
-{
-    std::fprintf(stderr, "bench_waveform: %s\n", qPrintable(message));
-    std::exit(1);
-}
-
-void run(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(arguments.front(), arguments.mid(1));
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        fail(arguments.join(' ') + ": " + QString::fromLocal8Bit(process.readAllStandardError()));
-}
 
 // One minute of pink noise, encoded once.
 QString makeMinute(const QDir& dir, const QString& name, const QStringList& codec)

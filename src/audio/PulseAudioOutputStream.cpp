@@ -42,13 +42,13 @@ void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata)
 } // namespace
 
 PulseAudioOutputStream::PulseAudioOutputStream(std::unique_ptr<PulseContext> connection,
-                                               std::optional<std::string> deviceUid, const pa_sample_spec& spec,
+                                               std::optional<std::string> deviceUid, const pa_sample_spec& sampleFormat,
                                                int periodFrames, AudioRenderer& renderer)
     : m_connection(std::move(connection))
     , m_deviceUid(std::move(deviceUid))
-    , m_spec(spec)
+    , m_sampleFormat(sampleFormat)
     , m_periodFrames(periodFrames)
-    , m_frameBytes(pa_frame_size(&spec))
+    , m_frameBytes(pa_frame_size(&sampleFormat))
     , m_renderer(renderer)
 {
 }
@@ -61,11 +61,11 @@ std::unique_ptr<PulseAudioOutputStream> PulseAudioOutputStream::open(std::unique
     if (!connection || format.sampleRate <= 0 || format.channels <= 0 || format.channels > int(PA_CHANNELS_MAX)
         || format.periodFrames <= 0)
         return nullptr;
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_FLOAT32LE;
-    spec.rate = std::uint32_t(format.sampleRate);
-    spec.channels = std::uint8_t(format.channels);
-    if (!pa_sample_spec_valid(&spec))
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = PA_SAMPLE_FLOAT32LE;
+    sampleFormat.rate = std::uint32_t(format.sampleRate);
+    sampleFormat.channels = std::uint8_t(format.channels);
+    if (!pa_sample_spec_valid(&sampleFormat))
         return nullptr;
 
     {
@@ -80,7 +80,7 @@ std::unique_ptr<PulseAudioOutputStream> PulseAudioOutputStream::open(std::unique
         pa_threaded_mainloop_once_unlocked(connection->mainloop(), raiseToRealtime, nullptr);
     }
     return std::unique_ptr<PulseAudioOutputStream>(
-        new PulseAudioOutputStream(std::move(connection), deviceUid, spec, format.periodFrames, renderer));
+        new PulseAudioOutputStream(std::move(connection), deviceUid, sampleFormat, format.periodFrames, renderer));
 }
 
 PulseAudioOutputStream::~PulseAudioOutputStream()
@@ -90,8 +90,8 @@ PulseAudioOutputStream::~PulseAudioOutputStream()
 
 pa_buffer_attr PulseAudioOutputStream::requestedBufferAttributes() const
 {
-    const pa_usec_t periodMicros = pa_usec_t(m_periodFrames) * PA_USEC_PER_SEC / m_spec.rate;
-    const auto periodBytes = std::uint32_t(pa_usec_to_bytes(periodMicros, &m_spec));
+    const pa_usec_t periodMicros = pa_usec_t(m_periodFrames) * PA_USEC_PER_SEC / m_sampleFormat.rate;
+    const auto periodBytes = std::uint32_t(pa_usec_to_bytes(periodMicros, &m_sampleFormat));
     pa_buffer_attr attributes{};
     attributes.maxlength = std::uint32_t(-1);
     attributes.tlength = 2 * periodBytes;
@@ -113,9 +113,9 @@ bool PulseAudioOutputStream::start()
     }
 
     pa_channel_map map;
-    if (!pa_channel_map_init_extend(&map, m_spec.channels, PA_CHANNEL_MAP_DEFAULT))
+    if (!pa_channel_map_init_extend(&map, m_sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT))
         return false;
-    m_stream = pa_stream_new(m_connection->context(), streamName, &m_spec, &map);
+    m_stream = pa_stream_new(m_connection->context(), streamName, &m_sampleFormat, &map);
     if (!m_stream)
         return false;
     pa_stream_set_state_callback(m_stream, onState, this);
@@ -180,7 +180,7 @@ double PulseAudioOutputStream::latencySeconds() const
             return double(latency) / PA_USEC_PER_SEC;
     }
     if (m_granted.tlength != 0)
-        return double(pa_bytes_to_usec(m_granted.tlength, &m_spec)) / PA_USEC_PER_SEC;
+        return double(pa_bytes_to_usec(m_granted.tlength, &m_sampleFormat)) / PA_USEC_PER_SEC;
     return 0.0;
 }
 
@@ -213,7 +213,7 @@ void PulseAudioOutputStream::fill(std::size_t bytes)
             pa_stream_cancel_write(m_stream);
             return;
         }
-        m_renderer.render(static_cast<float*>(data), int(frames), int(m_spec.channels));
+        m_renderer.render(static_cast<float*>(data), int(frames), int(m_sampleFormat.channels));
         if (pa_stream_write(m_stream, data, frames * m_frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             return;
         bytes -= frames * m_frameBytes;

@@ -50,8 +50,8 @@ public:
     bool start() override;
     void stop() override;
 
-    int sampleRate() const override { return int(m_spec.rate); }
-    int channelCount() const override { return int(m_spec.channels); }
+    int sampleRate() const override { return int(m_sampleFormat.rate); }
+    int channelCount() const override { return int(m_sampleFormat.channels); }
     int periodFrames() const override { return m_periodFrames; }
     double latencySeconds() const override;
     std::uint64_t underflowCount() const override { return m_underflows.load(std::memory_order_relaxed); }
@@ -64,7 +64,7 @@ public:
 
 private:
     PulseAudioOutputStream(std::unique_ptr<PulseContext> connection, std::optional<std::string> deviceUid,
-                           const pa_sample_spec& spec, int periodFrames, AudioRenderer& renderer);
+                           const pa_sample_spec& sampleFormat, int periodFrames, AudioRenderer& renderer);
 
     pa_buffer_attr requestedBufferAttributes() const;
     void releaseStreamLocked();
@@ -76,7 +76,7 @@ private:
 
     std::unique_ptr<PulseContext> m_connection;
     std::optional<std::string> m_deviceUid;
-    pa_sample_spec m_spec;
+    pa_sample_spec m_sampleFormat;
     int m_periodFrames;
     std::size_t m_frameBytes;
     AudioRenderer& m_renderer;
