@@ -5,6 +5,7 @@
 #include "ProjectPersistence.h"
 
 #include <QIODevice>
+#include <QTemporaryDir>
 
 namespace quorvel::PackageCommandLine {
 
@@ -25,7 +26,15 @@ int usage(QTextStream& err)
 // Opens the package in a store, imports the files in order and saves.
 int importFiles(const QString& package, const QStringList& files, QTextStream& err)
 {
-    CueProjectStore store;
+    // A private support folder: a store clears stale undo storage in its support folder when it
+    // starts, and the application's own must be left alone.
+    QTemporaryDir supportFolder;
+    if (!supportFolder.isValid()) {
+        err << supportFolder.errorString() << '\n';
+        err.flush();
+        return 1;
+    }
+    CueProjectStore store(supportFolder.path());
     if (auto opened = store.openProject(package); !opened) {
         err << describe(opened.error()) << '\n';
         err.flush();

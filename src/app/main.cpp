@@ -1,5 +1,6 @@
 #include "DeviceCommandLine.h"
 #include "PackageCommandLine.h"
+#include "PlayCommandLine.h"
 #include "RenderCommandLine.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ int main(int argc, char* argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
     if (quorvel::PackageCommandLine::isSubcommand(arguments) || quorvel::DeviceCommandLine::isSubcommand(arguments)
-        || quorvel::RenderCommandLine::isSubcommand(arguments)) {
+        || quorvel::RenderCommandLine::isSubcommand(arguments) || quorvel::PlayCommandLine::isSubcommand(arguments)) {
         QCoreApplication app(argc, argv);
         QFile standardOutput;
         QFile standardError;
@@ -28,6 +29,8 @@ int main(int argc, char* argv[])
         if (auto exitCode = quorvel::DeviceCommandLine::run(arguments, out, err))
             return *exitCode;
         if (auto exitCode = quorvel::RenderCommandLine::run(arguments, out, err))
+            return *exitCode;
+        if (auto exitCode = quorvel::PlayCommandLine::run(arguments, out, err))
             return *exitCode;
         return *quorvel::PackageCommandLine::run(arguments, out, err);
     }

@@ -269,6 +269,21 @@ StoreResult CueProjectStore::openProject(const QString& packageLocation)
     return {};
 }
 
+StoreResult CueProjectStore::openProjectForPlaybackOnly(const QString& packageLocation)
+{
+    const QString package = FileSystem::standardized(packageLocation);
+    auto opened = ProjectPackageReader::read(package);
+    if (!opened)
+        return opened.error();
+    if (auto saved = saveBeforeReplacing(); !saved)
+        return saved;
+    // The history belongs to the project being replaced; the new package's own undo storage is
+    // left alone (adopting with clearUndo would remove it).
+    clearUndoHistory();
+    adopt(package, opened->project, std::nullopt, false);
+    return {};
+}
+
 void CueProjectStore::adopt(const QString& package, const CueProject& project, const std::optional<QUuid>& selection,
                             bool clearUndo)
 {

@@ -77,6 +77,11 @@ public:
 
     StoreResult createNewProject(const QString& location);
     StoreResult openProject(const QString& packageLocation);
+    // Opens a package only to play it (a rehearsal from a terminal): the reading and checks of
+    // openProject, but nothing on disk changes — no audio is brought back from the package's undo
+    // storage and that storage stays as it is, so a cue whose file only the undo storage holds
+    // cannot be played. The caller must not save the package.
+    StoreResult openProjectForPlaybackOnly(const QString& packageLocation);
     StoreResult closeProject();
     // Closes without saving, first putting the audio folder back as the saved project needs it.
     StoreResult discardChangesAndCloseProject();

@@ -1,0 +1,121 @@
+#include "OperatorSession.h"
+
+#include "AudioPlaybackController.h"
+#include "CuePlaybackActionPerformer.h"
+#include "CueProjectStore.h"
+#include "KeyboardShortcutActionID.h"
+
+#include <QTimer>
+
+namespace quorvel {
+
+namespace {
+
+QString statusWord(PlaybackStatus status)
+{
+    switch (status) {
+    case PlaybackStatus::playing: return QStringLiteral("playing");
+    case PlaybackStatus::paused: return QStringLiteral("paused");
+    case PlaybackStatus::stopped: break;
+    }
+    return QStringLiteral("stopped");
+}
+
+} // namespace
+
+OperatorSession::OperatorSession(CueProjectStore& store, AudioPlaybackController& player, QTextStream& out,
+                                 QTextStream& err, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_player(player)
+    , m_out(out)
+    , m_err(err)
+    , m_reportedStatus(player.playbackStatus())
+    , m_reportedCueID(player.currentCueID())
+{
+    // Changes made by the player's own timers (the end of a cue, a repeat, a finished fade) are
+    // reported once the change is complete, not half-way through it.
+    connect(&player, &AudioPlaybackController::playbackStatusChanged, this, &OperatorSession::reportSoon);
+    connect(&player, &AudioPlaybackController::currentCueIDChanged, this, &OperatorSession::reportSoon);
+    connect(&player, &AudioPlaybackController::errorTitleChanged, this, &OperatorSession::reportSoon);
+}
+
+OperatorSession::Outcome OperatorSession::handleLine(const QString& line)
+{
+    const QString command = line.trimmed();
+    if (command.isEmpty())
+        return Outcome::carryOn;
+    if (command == QStringLiteral("quit"))
+        return Outcome::quit;
+
+    if (const std::optional<KeyboardShortcutActionID> action = KeyboardShortcutActions::fromRawValue(command)) {
+        CuePlaybackActionPerformer::perform(*action, m_store, m_player);
+    } else if (command.startsWith(QStringLiteral("select "))) {
+        selectCue(command.mid(7).trimmed());
+    } else {
+        m_err << "unknown command: " << command << '\n';
+        m_err.flush();
+    }
+    report();
+    return Outcome::carryOn;
+}
+
+void OperatorSession::selectCue(const QString& argument)
+{
+    const QList<Cue>& cues = m_store.project().cues;
+    bool isNumber = false;
+    const int number = argument.toInt(&isNumber);
+    if (!isNumber || number < 1 || number > cues.size()) {
+        m_err << "select: no cue " << argument << " (the playlist has " << cues.size() << " cues)\n";
+        m_err.flush();
+        return;
+    }
+    m_store.setSelectedCueID(cues.at(number - 1).id);
+}
+
+QString OperatorSession::stateLine() const
+{
+    int number = 0;
+    QString name;
+    if (const std::optional<QUuid> id = m_player.currentCueID()) {
+        const QList<Cue>& cues = m_store.project().cues;
+        for (qsizetype i = 0; i < cues.size(); ++i) {
+            if (cues.at(i).id == *id) {
+                number = int(i) + 1;
+                name = cues.at(i).name;
+                break;
+            }
+        }
+    }
+    return statusWord(m_player.playbackStatus()) + QLatin1Char(' ') + QString::number(number) + QLatin1Char(' ')
+        + name;
+}
+
+void OperatorSession::report()
+{
+    m_reportPending = false;
+    if (m_player.errorTitle()) {
+        m_err << *m_player.errorTitle() << '\n' << m_player.errorMessage().value_or(QString()) << '\n';
+        m_err.flush();
+        m_player.clearError();
+    }
+    if (m_player.playbackStatus() == m_reportedStatus && m_player.currentCueID() == m_reportedCueID)
+        return;
+    m_reportedStatus = m_player.playbackStatus();
+    m_reportedCueID = m_player.currentCueID();
+    m_out << stateLine() << '\n';
+    m_out.flush();
+}
+
+void OperatorSession::reportSoon()
+{
+    if (m_reportPending)
+        return;
+    m_reportPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_reportPending)
+            report();
+    });
+}
+
+} // namespace quorvel

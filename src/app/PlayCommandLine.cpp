@@ -1,0 +1,162 @@
+#include "PlayCommandLine.h"
+
+#include "AudioBackendSelection.h"
+#include "AudioEngine.h"
+#include "AudioPlaybackController.h"
+#include "CueProjectStore.h"
+#include "InputLineReader.h"
+#include "OperatorSession.h"
+#include "RepeatMode.h"
+#include "SystemOutputDeviceHardware.h"
+#include "TimerPlaybackScheduler.h"
+
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace quorvel::PlayCommandLine {
+
+namespace {
+
+const QString playCommand = QStringLiteral("play");
+
+struct Options {
+    QString package;
+    std::optional<QString> playlist;
+    std::optional<QString> device;
+    std::optional<RepeatMode> repeat;
+};
+
+int usage(QTextStream& err)
+{
+    err << "usage: quorvel-player play PACKAGE [--playlist NAME] [--device UID] [--repeat off|one|all]\n";
+    err.flush();
+    return 2;
+}
+
+int failure(QTextStream& err, const QString& message)
+{
+    err << message << '\n';
+    err.flush();
+    return 1;
+}
+
+std::optional<Options> parse(const QStringList& arguments)
+{
+    Options options;
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == QStringLiteral("--playlist") && hasValue && !options.playlist) {
+            options.playlist = arguments.at(++i);
+        } else if (argument == QStringLiteral("--device") && hasValue && !options.device) {
+            options.device = arguments.at(++i);
+        } else if (argument == QStringLiteral("--repeat") && hasValue && !options.repeat) {
+            options.repeat = repeatModeFromRawValue(arguments.at(++i));
+            if (!options.repeat)
+                return std::nullopt;
+        } else if (!argument.startsWith(QStringLiteral("--")) && options.package.isEmpty() && !argument.isEmpty()) {
+            options.package = argument;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.package.isEmpty())
+        return std::nullopt;
+    return options;
+}
+
+std::optional<QUuid> playlistNamed(const CueProject& project, const QString& name)
+{
+    for (const CuePlaylist& playlist : project.playlists)
+        if (playlist.name == name)
+            return playlist.id;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool isSubcommand(const QStringList& arguments)
+{
+    return arguments.size() >= 2 && arguments.at(1) == playCommand;
+}
+
+std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    if (!isSubcommand(arguments))
+        return std::nullopt;
+    const std::optional<Options> options = parse(arguments);
+    if (!options)
+        return usage(err);
+
+    // A private support folder: a store clears stale undo storage in its support folder when it
+    // starts, and the application's own must be left alone.
+    QTemporaryDir supportFolder;
+    if (!supportFolder.isValid())
+        return failure(err, supportFolder.errorString());
+    CueProjectStore store(supportFolder.path());
+    if (auto opened = store.openProjectForPlaybackOnly(options->package); !opened)
+        return failure(err, describe(opened.error()));
+    if (options->playlist) {
+        const std::optional<QUuid> playlist = playlistNamed(store.project(), *options->playlist);
+        if (!playlist)
+            return failure(err, QStringLiteral("No playlist named \"%1\"").arg(*options->playlist));
+        store.selectPlaylist(playlist);
+    }
+    const QList<Cue>& cues = store.project().cues;
+    store.setSelectedCueID(cues.isEmpty() ? std::nullopt : std::optional<QUuid>(cues.first().id));
+
+    audio::AudioBackendSelection backend = audio::createSystemBackend();
+    if (backend.usesNullOutput)
+        err << QString::fromStdString(backend.reason) << '\n';
+    err.flush();
+    audio::AudioEngine engine(*backend.backend);
+    TimerPlaybackScheduler scheduler;
+    SystemOutputDeviceHardware devices;
+    AudioPlaybackController player(engine, scheduler, devices);
+    player.setRepeatMode(options->repeat.value_or(
+        repeatModeFromRawValue(store.project().repeatMode).value_or(RepeatMode::off)));
+    if (options->device) {
+        player.selectOutputDevice(*options->device);
+        if (player.errorTitle())
+            return failure(err, QStringLiteral("%1: %2\n%3")
+                                    .arg(*options->device, *player.errorTitle(), player.errorMessage().value_or(QString())));
+    }
+
+    OperatorSession session(store, player, out, err);
+    InputLineReader input(STDIN_FILENO);
+    QEventLoop loop;
+    bool inputEnded = false;
+    const auto finish = [&] {
+        input.stop();
+        if (player.isPlaying())
+            player.reset();
+        session.report();
+        loop.exit(0);
+    };
+    QObject::connect(&input, &InputLineReader::lineRead, &loop, [&](const QString& line) {
+        if (session.handleLine(line) == OperatorSession::Outcome::quit)
+            finish();
+    });
+    QObject::connect(&input, &InputLineReader::finished, &loop, [&] {
+        inputEnded = true;
+        if (!player.isPlaying())
+            finish();
+    });
+    // After the end of input the player goes on until nothing plays (a repeat can go on for ever).
+    // Queued: the change that stopped it completes first, so its state line is the last one.
+    QObject::connect(
+        &player, &AudioPlaybackController::isPlayingChanged, &loop,
+        [&] {
+            if (inputEnded && !player.isPlaying())
+                finish();
+        },
+        Qt::QueuedConnection);
+    input.start();
+    const int exitCode = loop.exec();
+    player.reset();
+    return exitCode;
+}
+
+} // namespace quorvel::PlayCommandLine

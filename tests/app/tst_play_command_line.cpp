@@ -1,0 +1,281 @@
+// The terminal player: its command protocol on virtual time with the offline output, and the
+// `play` subcommand end to end as a separate process reading a pipe.
+#include "AudioEngine.h"
+#include "AudioFixtures.h"
+#include "AudioPlaybackController.h"
+#include "CueProjectStore.h"
+#include "OfflineBackend.h"
+#include "OfflineOutputStream.h"
+#include "OperatorSession.h"
+#include "OutputDeviceHardware.h"
+#include "StoreFixtures.h"
+#include "Uuid.h"
+#include "VirtualPlaybackScheduler.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace quorvel;
+using namespace quorvel::audio;
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr double kCueSeconds = 0.4;
+
+class NoDevices final : public OutputDeviceHardware {
+public:
+    QList<AudioOutputDevice> outputDevices() override { return {}; }
+    std::optional<QString> defaultOutputDeviceUID() override { return std::nullopt; }
+    std::int32_t setDefaultOutputDevice(const QString&) override { return 0; }
+};
+
+Cue makeCue(const QString& name, const QString& fileName)
+{
+    return Cue(makeRandomUuid(), name, fileName, kCueSeconds, QString(), Cue::defaultColorHex, 1.0, false,
+               Cue::defaultOutputChannels, 0);
+}
+
+// Every file under `folder` with its bytes, hidden ones included.
+QMap<QString, QByteArray> folderContents(const QString& folder)
+{
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        contents.insert(path, QFileInfo(path).isFile() ? fixtures::readBytes(path) : QByteArray("<folder>"));
+    }
+    return contents;
+}
+
+} // namespace
+
+class PlayCommandLineTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_package;
+
+    // Playlist "Main": "Intro", "Song", "Gone" (its file only in the undo storage, as a session
+    // that ended before saving leaves it), "Outro"; playlist "Encore": "Bow". Each cue lasts
+    // 0.4 s at a constant level.
+    bool writeShow()
+    {
+        m_package = m_dir.filePath(QStringLiteral("Show.qvp"));
+        const QList<Cue> main{makeCue("Intro", "intro.wav"), makeCue("Song", "song.wav"), makeCue("Gone", "gone.wav"),
+                              makeCue("Outro", "outro.wav")};
+        CueProject project = CueProject::makeNew(QStringLiteral("Show"), main);
+        project.playlists[0].name = QStringLiteral("Main");
+        project.playlists.append(CuePlaylist{makeRandomUuid(), QStringLiteral("Encore"), {makeCue("Bow", "bow.wav")}});
+        if (!fixtures::writePackage(m_package, project, {}))
+            return false;
+        const auto wave = [](const QString& path) {
+            return fixtures::writeFloatWave(path, kRate, 2, std::int64_t(kCueSeconds * kRate),
+                                            [](std::int64_t, int) { return 0.25f; });
+        };
+        for (const QString file : {"intro.wav", "song.wav", "outro.wav", "bow.wav"})
+            if (!wave(m_package + "/Audio/" + file))
+                return false;
+        const QString setAside = m_package + "/.QuorvelPlayerUndo/" + uuidText(makeRandomUuid());
+        return QDir().mkpath(setAside) && wave(setAside + "/gone.wav");
+    }
+
+    QString binary() const { return QStringLiteral(QUORVEL_PLAYER_BINARY); }
+
+private slots:
+    void initTestCase() { QVERIFY(writeShow()); }
+
+    // Scripts of commands ("+S" lets S seconds of virtual time pass) and what the session writes.
+    void sessionReportsEveryChange_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("expectedOut");
+        QTest::addColumn<QStringList>("expectedErr");
+
+        QTest::newRow("play to the end") << QStringList{"togglePlayback", "+0.6"}
+                                         << QStringList{"playing 1 Intro", "stopped 1 Intro"} << QStringList{};
+        QTest::newRow("pause and resume") << QStringList{"togglePlayback", "+0.1", "togglePlayback", "togglePlayback"}
+                                          << QStringList{"playing 1 Intro", "paused 1 Intro", "playing 1 Intro"}
+                                          << QStringList{};
+        QTest::newRow("select then play")
+            << QStringList{"select 2", "togglePlayback"} << QStringList{"playing 2 Song"} << QStringList{};
+        QTest::newRow("next and play, next and stop")
+            << QStringList{"select 3", "nextCueAndPlay", "nextCueAndStop", "cueAndPlay", "cueAndStop"}
+            << QStringList{"playing 4 Outro", "paused 1 Intro", "playing 1 Intro", "paused 1 Intro"}
+            << QStringList{};
+        QTest::newRow("a file set aside cannot be made ready")
+            << QStringList{"togglePlayback", "nextCueAndPlay", "nextCueAndStop"}
+            << QStringList{"playing 1 Intro", "playing 2 Song", "stopped 0 "}
+            << QStringList{"音源を準備できません", "音源ファイルを確認してください。"};
+        QTest::newRow("stop stands by on the first cue")
+            << QStringList{"select 4", "togglePlayback", "stop"} << QStringList{"playing 4 Outro", "stopped 1 Intro"}
+            << QStringList{};
+        QTest::newRow("crossfade to the next cue")
+            << QStringList{"togglePlayback", "crossfade", "+1"}
+            << QStringList{"playing 1 Intro", "playing 2 Song", "stopped 2 Song"} << QStringList{};
+        QTest::newRow("fade stop lands paused")
+            << QStringList{"fadePlay", "fadeStop", "+0.6"} << QStringList{"playing 1 Intro", "paused 1 Intro"}
+            << QStringList{};
+        QTest::newRow("a file set aside cannot play")
+            << QStringList{"select 3", "togglePlayback"} << QStringList{}
+            << QStringList{"再生できません", "音源ファイルと出力先を確認してください。"};
+        QTest::newRow("the same error is reported each time")
+            << QStringList{"select 3", "togglePlayback", "togglePlayback"} << QStringList{}
+            << QStringList{"再生できません", "音源ファイルと出力先を確認してください。", "再生できません",
+                           "音源ファイルと出力先を確認してください。"};
+        QTest::newRow("bad input changes nothing")
+            << QStringList{"togglePlayback", "  ", "Stop", "select 0", "select 5", "select two", "togglePlayback"}
+            << QStringList{"playing 1 Intro", "paused 1 Intro"}
+            << QStringList{"unknown command: Stop", "select: no cue 0 (the playlist has 4 cues)",
+                           "select: no cue 5 (the playlist has 4 cues)", "select: no cue two (the playlist has 4 cues)"};
+    }
+
+    void sessionReportsEveryChange()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, expectedOut);
+        QFETCH(QStringList, expectedErr);
+
+        QTemporaryDir support;
+        CueProjectStore store(support.path());
+        QVERIFY(store.openProjectForPlaybackOnly(m_package));
+        store.setSelectedCueID(store.project().cues.first().id);
+        OfflineBackend backend;
+        AudioEngine engine(backend, kRate, 480);
+        VirtualPlaybackScheduler scheduler(engine, backend);
+        NoDevices devices;
+        AudioPlaybackController player(engine, scheduler, devices);
+        QBuffer outBuffer;
+        QBuffer errBuffer;
+        QVERIFY(outBuffer.open(QIODevice::WriteOnly) && errBuffer.open(QIODevice::WriteOnly));
+        QTextStream out(&outBuffer);
+        QTextStream err(&errBuffer);
+        OperatorSession session(store, player, out, err);
+
+        for (const QString& step : script) {
+            if (step.startsWith('+')) {
+                scheduler.advance(step.mid(1).toDouble());
+                QCoreApplication::processEvents();  // changes made by the player's own tasks
+            } else {
+                QCOMPARE(session.handleLine(step), OperatorSession::Outcome::carryOn);
+            }
+        }
+        QCOMPARE(session.handleLine(QStringLiteral("quit")), OperatorSession::Outcome::quit);
+        const auto lines = [](const QBuffer& buffer) {
+            return QString::fromUtf8(buffer.data()).split('\n', Qt::SkipEmptyParts);
+        };
+        QCOMPARE(lines(outBuffer).join(" | "), expectedOut.join(" | "));
+        QCOMPARE(lines(errBuffer).join(" | "), expectedErr.join(" | "));
+    }
+
+    void repeatAllAdvancesThroughThePlaylist()
+    {
+        QTemporaryDir support;
+        CueProjectStore store(support.path());
+        QVERIFY(store.openProjectForPlaybackOnly(m_package));
+        store.setSelectedCueID(store.project().cues.at(3).id);
+        OfflineBackend backend;
+        AudioEngine engine(backend, kRate, 480);
+        VirtualPlaybackScheduler scheduler(engine, backend);
+        NoDevices devices;
+        AudioPlaybackController player(engine, scheduler, devices);
+        player.setRepeatMode(RepeatMode::all);
+        QBuffer outBuffer;
+        QBuffer errBuffer;
+        QVERIFY(outBuffer.open(QIODevice::WriteOnly) && errBuffer.open(QIODevice::WriteOnly));
+        QTextStream out(&outBuffer);
+        QTextStream err(&errBuffer);
+        OperatorSession session(store, player, out, err);
+
+        session.handleLine(QStringLiteral("togglePlayback"));
+        scheduler.advance(0.5);
+        QCoreApplication::processEvents();
+        scheduler.advance(0.4);
+        QCoreApplication::processEvents();
+        QCOMPARE(QString::fromUtf8(outBuffer.data()), QStringLiteral("playing 4 Outro\nplaying 1 Intro\nplaying 2 Song\n"));
+    }
+
+    // The subcommand as a show-control system runs it: commands through a pipe.
+    void playsFromAPipeAndLeavesThePackageAlone_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("expectedOut");
+
+        QTest::newRow("plays to the end after the input ends")
+            << QStringList{} << QByteArray("togglePlayback\n") << QStringList{"playing 1 Intro", "stopped 1 Intro"};
+        QTest::newRow("quit stops what plays")
+            << QStringList{} << QByteArray("togglePlayback\nquit\ntogglePlayback\n")
+            << QStringList{"playing 1 Intro", "stopped 0 "};
+        QTest::newRow("another playlist, last line without a newline")
+            << QStringList{"--playlist", "Encore", "--repeat", "off"} << QByteArray("togglePlayback")
+            << QStringList{"playing 1 Bow", "stopped 1 Bow"};
+        QTest::newRow("no input at all") << QStringList{} << QByteArray() << QStringList{};
+    }
+
+    void playsFromAPipeAndLeavesThePackageAlone()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, expectedOut);
+
+        const QMap<QString, QByteArray> before = folderContents(m_package);
+        QProcess process;
+        process.start(binary(), QStringList{"play", m_package} + options);
+        QVERIFY(process.waitForStarted());
+        process.write(input);
+        process.closeWriteChannel();
+        QVERIFY2(process.waitForFinished(20000), "the player did not exit");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QCOMPARE(out.split('\n', Qt::SkipEmptyParts), expectedOut);
+        QVERIFY(out.isEmpty() || out.endsWith('\n'));
+        // Nothing saved, the file set aside still in the undo storage.
+        QCOMPARE(folderContents(m_package), before);
+    }
+
+    void refusesWhatItCannotUse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("errorText");
+
+        QTest::newRow("no package") << QStringList{} << 2 << "usage: quorvel-player play PACKAGE";
+        QTest::newRow("bad repeat") << QStringList{"PACKAGE", "--repeat", "twice"} << 2 << "usage:";
+        QTest::newRow("unknown option") << QStringList{"PACKAGE", "--loud"} << 2 << "usage:";
+        QTest::newRow("unknown playlist") << QStringList{"PACKAGE", "--playlist", "Nope"} << 1
+                                          << "No playlist named \"Nope\"";
+        QTest::newRow("unknown device") << QStringList{"PACKAGE", "--device", "no-such-sink"} << 1
+                                        << "no-such-sink: 出力先が見つかりません";
+        QTest::newRow("not a package") << QStringList{"/nonexistent/Show.qvp"} << 1 << "";
+    }
+
+    void refusesWhatItCannotUse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, errorText);
+
+        arguments.replaceInStrings(QStringLiteral("PACKAGE"), m_package);
+        QProcess process;
+        process.start(binary(), QStringList{"play"} + arguments);
+        QVERIFY(process.waitForStarted());
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), exitCode);
+        QVERIFY(process.readAllStandardOutput().isEmpty());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(errorText) && !err.trimmed().isEmpty(), qPrintable(err));
+    }
+};
+
+QTEST_GUILESS_MAIN(PlayCommandLineTest)
+#include "tst_play_command_line.moc"
