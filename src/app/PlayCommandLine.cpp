@@ -7,6 +7,7 @@
 #include "InputLineReader.h"
 #include "OperatorSession.h"
 #include "RepeatMode.h"
+#include "SubcommandArguments.h"
 #include "SystemOutputDeviceHardware.h"
 #include "TimerPlaybackScheduler.h"
 
@@ -35,35 +36,19 @@ int usage(QTextStream& err)
     return 2;
 }
 
-int failure(QTextStream& err, const QString& message)
-{
-    err << message << '\n';
-    err.flush();
-    return 1;
-}
-
 std::optional<Options> parse(const QStringList& arguments)
 {
-    Options options;
-    for (qsizetype i = 2; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == QStringLiteral("--playlist") && hasValue && !options.playlist) {
-            options.playlist = arguments.at(++i);
-        } else if (argument == QStringLiteral("--device") && hasValue && !options.device) {
-            options.device = arguments.at(++i);
-        } else if (argument == QStringLiteral("--repeat") && hasValue && !options.repeat) {
-            options.repeat = repeatModeFromRawValue(arguments.at(++i));
-            if (!options.repeat)
-                return std::nullopt;
-        } else if (!argument.startsWith(QStringLiteral("--")) && options.package.isEmpty() && !argument.isEmpty()) {
-            options.package = argument;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (options.package.isEmpty())
+    const std::optional<SubcommandArguments> parsed = SubcommandArguments::parse(
+        arguments, {QStringLiteral("--playlist"), QStringLiteral("--device"), QStringLiteral("--repeat")});
+    if (!parsed)
         return std::nullopt;
+    Options options{parsed->positional, parsed->option(QStringLiteral("--playlist")),
+                    parsed->option(QStringLiteral("--device")), std::nullopt};
+    if (const std::optional<QString> repeat = parsed->option(QStringLiteral("--repeat"))) {
+        options.repeat = repeatModeFromRawValue(*repeat);
+        if (!options.repeat)
+            return std::nullopt;
+    }
     return options;
 }
 
@@ -94,14 +79,14 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
     // starts, and the application's own must be left alone.
     QTemporaryDir supportFolder;
     if (!supportFolder.isValid())
-        return failure(err, supportFolder.errorString());
+        return reportFailure(err, supportFolder.errorString());
     CueProjectStore store(supportFolder.path());
     if (auto opened = store.openProjectForPlaybackOnly(options->package); !opened)
-        return failure(err, describe(opened.error()));
+        return reportFailure(err, describe(opened.error()));
     if (options->playlist) {
         const std::optional<QUuid> playlist = playlistNamed(store.project(), *options->playlist);
         if (!playlist)
-            return failure(err, QStringLiteral("No playlist named \"%1\"").arg(*options->playlist));
+            return reportFailure(err, QStringLiteral("No playlist named \"%1\"").arg(*options->playlist));
         store.selectPlaylist(playlist);
     }
     const QList<Cue>& cues = store.project().cues;
@@ -120,7 +105,7 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
     if (options->device) {
         player.selectOutputDevice(*options->device);
         if (player.errorTitle())
-            return failure(err, QStringLiteral("%1: %2\n%3")
+            return reportFailure(err, QStringLiteral("%1: %2\n%3")
                                     .arg(*options->device, *player.errorTitle(), player.errorMessage().value_or(QString())));
     }
 

@@ -6,6 +6,7 @@
 #include "OfflineOutputStream.h"
 #include "ProjectPackageLayout.h"
 #include "ProjectPackageReader.h"
+#include "SubcommandArguments.h"
 #include "WaveFileWriter.h"
 
 #include <QDir>
@@ -38,36 +39,20 @@ int usage(QTextStream& err)
     return 2;
 }
 
-int failure(QTextStream& err, const QString& message)
-{
-    err << message << '\n';
-    err.flush();
-    return 1;
-}
-
 std::optional<Options> parse(const QStringList& arguments)
 {
-    Options options;
-    for (qsizetype i = 2; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == QStringLiteral("--out") && hasValue && options.output.isEmpty()) {
-            options.output = arguments.at(++i);
-        } else if (argument == QStringLiteral("--playlist") && hasValue && !options.playlist) {
-            options.playlist = arguments.at(++i);
-        } else if (argument == QStringLiteral("--rate") && hasValue) {
-            bool ok = false;
-            options.rate = arguments.at(++i).toInt(&ok);
-            if (!ok || options.rate < kMinRate || options.rate > kMaxRate)
-                return std::nullopt;
-        } else if (!argument.startsWith(QStringLiteral("--")) && options.package.isEmpty() && !argument.isEmpty()) {
-            options.package = argument;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (options.package.isEmpty() || options.output.isEmpty())
+    const std::optional<SubcommandArguments> parsed = SubcommandArguments::parse(
+        arguments, {QStringLiteral("--out"), QStringLiteral("--playlist"), QStringLiteral("--rate")});
+    if (!parsed || !parsed->option(QStringLiteral("--out")))
         return std::nullopt;
+    Options options{parsed->positional, *parsed->option(QStringLiteral("--out")),
+                    parsed->option(QStringLiteral("--playlist")), kDefaultRate};
+    if (const std::optional<QString> rate = parsed->option(QStringLiteral("--rate"))) {
+        bool ok = false;
+        options.rate = rate->toInt(&ok);
+        if (!ok || options.rate < kMinRate || options.rate > kMaxRate)
+            return std::nullopt;
+    }
     return options;
 }
 
@@ -100,24 +85,24 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
 
     auto opened = ProjectPackageReader::read(options->package);
     if (!opened)
-        return failure(err, describe(opened.error()));
+        return reportFailure(err, describe(opened.error()));
     const CueProject& project = opened->project;
     const std::optional<QList<Cue>> cues = cuesToRender(project, options->playlist);
     if (!cues)
-        return failure(err, QStringLiteral("No playlist named \"%1\"").arg(*options->playlist));
+        return reportFailure(err, QStringLiteral("No playlist named \"%1\"").arg(*options->playlist));
 
     audio::OfflineBackend backend;
     audio::AudioEngine engine(backend, options->rate, std::max(options->rate / 100, 1));
     WaveFileWriter writer(options->output, options->rate, 2);
     if (!writer.open())
-        return failure(err, writer.errorString());
+        return reportFailure(err, writer.errorString());
 
     const QDir audioFolder(ProjectPackageLayout::audioFolder(options->package));
     for (const Cue& cue : *cues) {
         const QString path = audioFolder.filePath(cue.fileName);
         auto created = audio::AudioFilePlayer::create(engine, path);
         if (!created)
-            return failure(err, created.error().description());
+            return reportFailure(err, created.error().description());
         audio::AudioFilePlayer& player = *created.value();
         const double start = cue.normalizedTrimStart();
         std::int64_t remaining = std::max<std::int64_t>(
@@ -127,7 +112,7 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
         // A window that starts at the very end of the file (or is empty) renders as silence.
         const bool sounding = remaining > 0 && start < player.duration() && player.play();
         if (remaining > 0 && start < player.duration() && !sounding)
-            return failure(err, QStringLiteral("Cannot play %1").arg(path));
+            return reportFailure(err, QStringLiteral("Cannot play %1").arg(path));
         while (remaining > 0) {
             const std::int64_t frames = std::min(remaining, kChunkFrames);
             audio::OfflineOutputStream* stream = backend.stream();
@@ -136,14 +121,14 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
                 samples = stream->takeRenderedSamples();
             samples.resize(size_t(frames) * 2, 0.0f);
             if (!writer.write(samples.data(), frames))
-                return failure(err, writer.errorString());
+                return reportFailure(err, writer.errorString());
             remaining -= frames;
         }
         player.stop();
         engine.poll();
     }
     if (!writer.finish())
-        return failure(err, writer.errorString());
+        return reportFailure(err, writer.errorString());
     out << QString::number(double(writer.framesWritten()) / options->rate, 'f', 6) << '\n';
     out.flush();
     return 0;

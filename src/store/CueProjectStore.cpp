@@ -252,14 +252,22 @@ StoreResult CueProjectStore::createNewProject(const QString& location)
     return {};
 }
 
-StoreResult CueProjectStore::openProject(const QString& packageLocation)
+Expected<ProjectPackageReader::OpenedPackage, StoreError> CueProjectStore::readForReplacing(const QString& package)
 {
-    const QString package = FileSystem::standardized(packageLocation);
     auto opened = ProjectPackageReader::read(package);
     if (!opened)
         return opened.error();
     if (auto saved = saveBeforeReplacing(); !saved)
-        return saved;
+        return saved.error();
+    return opened;
+}
+
+StoreResult CueProjectStore::openProject(const QString& packageLocation)
+{
+    const QString package = FileSystem::standardized(packageLocation);
+    auto opened = readForReplacing(package);
+    if (!opened)
+        return opened.error();
     // Files that a session ended before saving left in the undo storage go back into "Audio"
     // before adopting clears that storage.
     if (auto restored = restoreAudioFromUndoStorage(opened->restorableAudio, ProjectPackageLayout::audioFolder(package));
@@ -272,11 +280,9 @@ StoreResult CueProjectStore::openProject(const QString& packageLocation)
 StoreResult CueProjectStore::openProjectForPlaybackOnly(const QString& packageLocation)
 {
     const QString package = FileSystem::standardized(packageLocation);
-    auto opened = ProjectPackageReader::read(package);
+    auto opened = readForReplacing(package);
     if (!opened)
         return opened.error();
-    if (auto saved = saveBeforeReplacing(); !saved)
-        return saved;
     // The history belongs to the project being replaced; the new package's own undo storage is
     // left alone (adopting with clearUndo would remove it).
     clearUndoHistory();

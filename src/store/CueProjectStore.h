@@ -2,6 +2,7 @@
 
 #include "CueProject.h"
 #include "MonotonicClock.h"
+#include "ProjectPackageReader.h"
 #include "StoreError.h"
 #include "UndoState.h"
 
@@ -143,6 +144,8 @@ private:
     // Saves the open project before another replaces it. A failure matters only when there
     // are unsaved changes: they would be lost, so the caller must stop.
     StoreResult saveBeforeReplacing();
+    // Reads a package to open (changing nothing on disk), then saves the project it replaces.
+    Expected<ProjectPackageReader::OpenedPackage, StoreError> readForReplacing(const QString& package);
     void recomputeUnsavedState();
     void synchronizeActivePlaylist();
     std::optional<QUuid> restoredSelection() const;

@@ -7,7 +7,7 @@
 #include "OfflineBackend.h"
 #include "OfflineOutputStream.h"
 #include "OperatorSession.h"
-#include "OutputDeviceHardware.h"
+#include "NoOutputDevices.h"
 #include "StoreFixtures.h"
 #include "Uuid.h"
 #include "VirtualPlaybackScheduler.h"
@@ -28,13 +28,6 @@ namespace {
 constexpr int kRate = 48000;
 constexpr double kCueSeconds = 0.4;
 
-class NoDevices final : public OutputDeviceHardware {
-public:
-    QList<AudioOutputDevice> outputDevices() override { return {}; }
-    std::optional<QString> defaultOutputDeviceUID() override { return std::nullopt; }
-    std::int32_t setDefaultOutputDevice(const QString&) override { return 0; }
-};
-
 Cue makeCue(const QString& name, const QString& fileName)
 {
     return Cue(makeRandomUuid(), name, fileName, kCueSeconds, QString(), Cue::defaultColorHex, 1.0, false,
@@ -53,6 +46,44 @@ QMap<QString, QByteArray> folderContents(const QString& folder)
     }
     return contents;
 }
+
+// A session over the show opened read-only, played offline on virtual time.
+struct SessionRig {
+    explicit SessionRig(const QString& package)
+    {
+        opened = bool(store.openProjectForPlaybackOnly(package));
+        (void)outBuffer.open(QIODevice::WriteOnly);
+        (void)errBuffer.open(QIODevice::WriteOnly);
+    }
+
+    void selectCue(int index) { store.setSelectedCueID(store.project().cues.at(index).id); }
+
+    // Lets virtual time pass, then the changes the player's own tasks made are reported.
+    void advance(double seconds)
+    {
+        scheduler.advance(seconds);
+        QCoreApplication::processEvents();
+    }
+
+    static QStringList lines(const QBuffer& buffer)
+    {
+        return QString::fromUtf8(buffer.data()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir support;
+    CueProjectStore store{support.path()};
+    bool opened = false;
+    OfflineBackend backend;
+    AudioEngine engine{backend, kRate, 480};
+    VirtualPlaybackScheduler scheduler{engine, backend};
+    NoOutputDevices devices;
+    AudioPlaybackController player{engine, scheduler, devices};
+    QBuffer outBuffer;
+    QBuffer errBuffer;
+    QTextStream out{&outBuffer};
+    QTextStream err{&errBuffer};
+    OperatorSession session{store, player, out, err};
+};
 
 } // namespace
 
@@ -143,63 +174,31 @@ private slots:
         QFETCH(QStringList, expectedOut);
         QFETCH(QStringList, expectedErr);
 
-        QTemporaryDir support;
-        CueProjectStore store(support.path());
-        QVERIFY(store.openProjectForPlaybackOnly(m_package));
-        store.setSelectedCueID(store.project().cues.first().id);
-        OfflineBackend backend;
-        AudioEngine engine(backend, kRate, 480);
-        VirtualPlaybackScheduler scheduler(engine, backend);
-        NoDevices devices;
-        AudioPlaybackController player(engine, scheduler, devices);
-        QBuffer outBuffer;
-        QBuffer errBuffer;
-        QVERIFY(outBuffer.open(QIODevice::WriteOnly) && errBuffer.open(QIODevice::WriteOnly));
-        QTextStream out(&outBuffer);
-        QTextStream err(&errBuffer);
-        OperatorSession session(store, player, out, err);
+        SessionRig rig(m_package);
+        QVERIFY(rig.opened);
+        rig.selectCue(0);
 
         for (const QString& step : script) {
-            if (step.startsWith('+')) {
-                scheduler.advance(step.mid(1).toDouble());
-                QCoreApplication::processEvents();  // changes made by the player's own tasks
-            } else {
-                QCOMPARE(session.handleLine(step), OperatorSession::Outcome::carryOn);
-            }
+            if (step.startsWith('+'))
+                rig.advance(step.mid(1).toDouble());
+            else
+                QCOMPARE(rig.session.handleLine(step), OperatorSession::Outcome::carryOn);
         }
-        QCOMPARE(session.handleLine(QStringLiteral("quit")), OperatorSession::Outcome::quit);
-        const auto lines = [](const QBuffer& buffer) {
-            return QString::fromUtf8(buffer.data()).split('\n', Qt::SkipEmptyParts);
-        };
-        QCOMPARE(lines(outBuffer).join(" | "), expectedOut.join(" | "));
-        QCOMPARE(lines(errBuffer).join(" | "), expectedErr.join(" | "));
+        QCOMPARE(rig.session.handleLine(QStringLiteral("quit")), OperatorSession::Outcome::quit);
+        QCOMPARE(SessionRig::lines(rig.outBuffer).join(" | "), expectedOut.join(" | "));
+        QCOMPARE(SessionRig::lines(rig.errBuffer).join(" | "), expectedErr.join(" | "));
     }
 
     void repeatAllAdvancesThroughThePlaylist()
     {
-        QTemporaryDir support;
-        CueProjectStore store(support.path());
-        QVERIFY(store.openProjectForPlaybackOnly(m_package));
-        store.setSelectedCueID(store.project().cues.at(3).id);
-        OfflineBackend backend;
-        AudioEngine engine(backend, kRate, 480);
-        VirtualPlaybackScheduler scheduler(engine, backend);
-        NoDevices devices;
-        AudioPlaybackController player(engine, scheduler, devices);
-        player.setRepeatMode(RepeatMode::all);
-        QBuffer outBuffer;
-        QBuffer errBuffer;
-        QVERIFY(outBuffer.open(QIODevice::WriteOnly) && errBuffer.open(QIODevice::WriteOnly));
-        QTextStream out(&outBuffer);
-        QTextStream err(&errBuffer);
-        OperatorSession session(store, player, out, err);
-
-        session.handleLine(QStringLiteral("togglePlayback"));
-        scheduler.advance(0.5);
-        QCoreApplication::processEvents();
-        scheduler.advance(0.4);
-        QCoreApplication::processEvents();
-        QCOMPARE(QString::fromUtf8(outBuffer.data()), QStringLiteral("playing 4 Outro\nplaying 1 Intro\nplaying 2 Song\n"));
+        SessionRig rig(m_package);
+        QVERIFY(rig.opened);
+        rig.selectCue(3);
+        rig.player.setRepeatMode(RepeatMode::all);
+        rig.session.handleLine(QStringLiteral("togglePlayback"));
+        rig.advance(0.5);
+        rig.advance(0.4);
+        QCOMPARE(SessionRig::lines(rig.outBuffer), (QStringList{"playing 4 Outro", "playing 1 Intro", "playing 2 Song"}));
     }
 
     // The subcommand as a show-control system runs it: commands through a pipe.

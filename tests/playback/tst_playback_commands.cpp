@@ -8,7 +8,7 @@
 #include "KeyboardControlFeedback.h"
 #include "OfflineBackend.h"
 #include "OfflineOutputStream.h"
-#include "OutputDeviceHardware.h"
+#include "NoOutputDevices.h"
 #include "PlaybackCommandState.h"
 #include "Uuid.h"
 #include "VirtualPlaybackScheduler.h"
@@ -27,13 +27,6 @@ namespace {
 
 constexpr int kRate = 48000;
 
-class NoDevices final : public OutputDeviceHardware {
-public:
-    QList<AudioOutputDevice> outputDevices() override { return {}; }
-    std::optional<QString> defaultOutputDeviceUID() override { return std::nullopt; }
-    std::int32_t setDefaultOutputDevice(const QString&) override { return 0; }
-};
-
 Cue makeCue(const QString& fileName, double duration)
 {
     return Cue(makeRandomUuid(), fileName, fileName, duration, QString(), Cue::defaultColorHex, 1.0, false,
@@ -50,7 +43,7 @@ private:
     std::unique_ptr<OfflineBackend> m_backend;
     std::unique_ptr<AudioEngine> m_engine;
     std::unique_ptr<VirtualPlaybackScheduler> m_scheduler;
-    NoDevices m_devices;
+    NoOutputDevices m_devices;
     std::unique_ptr<CueProjectStore> m_store;
     std::unique_ptr<AudioPlaybackController> m_player;
     QList<Cue> m_cues;
