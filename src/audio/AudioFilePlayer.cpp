@@ -157,7 +157,45 @@ void AudioFilePlayer::setVolume(float volume, double fadeDuration)
     change.volume = m_volume;
     if (std::isfinite(fadeDuration) && fadeDuration > 0)
         change.rampFrames = std::llround(fadeDuration * m_engine->sampleRate());
-    m_engine->send(m_voice, change);
+    change.serial = m_volumeSerial + 1;
+    // A command the queue refused never arrives: only an accepted one is waited for.
+    if (m_engine->send(m_voice, change))
+        m_volumeSerial = change.serial;
+}
+
+bool AudioFilePlayer::isVolumeSettled() const
+{
+    return m_voice->telemetry().settledVolume() == m_volumeSerial;
+}
+
+void AudioFilePlayer::armEnd(double seconds, double fadeDuration)
+{
+    if (!m_engine)
+        return;
+    MixerCommand arm = command(MixerCommand::Type::armEnd);
+    arm.generation = m_generation;
+    arm.frame = framesFromOrigin(seconds);
+    if (std::isfinite(fadeDuration) && fadeDuration > 0)
+        arm.rampFrames = std::llround(fadeDuration * m_engine->sampleRate());
+    m_engine->send(m_voice, arm);
+}
+
+bool AudioFilePlayer::hasPlayedTo(double seconds) const
+{
+    const std::int64_t frames = framesFromOrigin(seconds);
+    if (frames <= 0 || m_voice->telemetry().endedGeneration() == m_generation)
+        return true;
+    const std::uint64_t position = m_voice->telemetry().position();
+    return GenerationStamp::generation(position) == m_generation
+        && GenerationStamp::index(position) >= std::uint64_t(frames);
+}
+
+std::int64_t AudioFilePlayer::framesFromOrigin(double seconds) const
+{
+    if (!m_engine || !std::isfinite(seconds))
+        return 0;
+    const double fromOrigin = seconds - double(m_originFrame) / m_fileRate;
+    return std::max<std::int64_t>(std::llround(fromOrigin * m_engine->sampleRate()), 0);
 }
 
 bool AudioFilePlayer::setCurrentDevice(const std::optional<QString>& deviceUid)

@@ -66,6 +66,18 @@ public:
     // Ramps linearly from the current gain to `volume`, arriving exactly round(fadeDuration × rate)
     // frames after the block in which the output takes the command.
     void setVolume(float volume, double fadeDuration);
+    // Whether the gain has arrived where the last setVolume sent it (a ramp has run its length).
+    // Only a sounding player moves on; a ramp sent while paused waits for the next start.
+    bool isVolumeSettled() const;
+
+    // Ends the sound at file time `seconds`, to the frame, in the output itself: the last
+    // `fadeDuration` before it ramp down to silence (on top of the volume), and from that frame on
+    // the player runs on silently, whatever volume is set. A seek (or stop) ends the arrangement;
+    // a later call replaces it. Meant to be called while playing, after the last seek.
+    void armEnd(double seconds, double fadeDuration);
+    // Whether the output has played the file up to `seconds` since the last seek (or to the end
+    // of the file).
+    bool hasPlayedTo(double seconds) const;
 
     // The device the sound goes to; none means the system default. While sounding, the voice moves
     // to the new device (with a short gap). False when that device cannot be opened now.
@@ -89,6 +101,8 @@ private:
     void readTelemetry();
     bool hasReachedEnd() const;
     void stopDecoder();
+    // Output frames from the current origin to file time `seconds` (0 when it lies before it).
+    std::int64_t framesFromOrigin(double seconds) const;
 
     QPointer<AudioEngine> m_engine;
     QString m_path;
@@ -104,6 +118,7 @@ private:
     std::int64_t m_originFrame = 0;  // file frame where the current generation starts
     bool m_playing = false;
     float m_volume = 1.0f;
+    std::uint32_t m_volumeSerial = 0;  // of the last setVolume the output accepted
     std::optional<QString> m_deviceUid;
     float m_peakPower[2] = {silentPower, silentPower};
 };

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,7 +38,11 @@ class AudioFilePlayer;
 // Every wait (trim end, fade-out, crossfade, the 0.1 s position timer) is a task on the
 // scheduler; a newer command cancels the older task, and each task checks, when it runs, that the
 // player object it was started for is still the current one. Volume ramps are the player object's
-// own, rendered sample by sample, so a task only has to wait for a ramp's length.
+// own, rendered sample by sample, and so is the cut at a trim end (armed in the player object), so
+// the sound never depends on when a task runs. A task sleeps for the transition's length and then
+// acts only once the player object reports the sound there (the output takes a command up to a
+// period after it is given), sleeping a little more when it is not yet: a fade-out or crossfade
+// is never cut before it reaches silence, and a repeat never cuts a cue's last frames.
 //
 // Main thread only. The engine, scheduler and device hardware must outlive the controller.
 class AudioPlaybackController : public QObject {
@@ -63,6 +68,11 @@ public:
     static constexpr double timerInterval = 0.1;
     // The fade that ends a trimmed cue at its trim end and starts it again after a repeat.
     static constexpr double trimEdgeFade = 0.005;
+    // How soon a task whose sound is not there yet looks again (the output's next block brings it).
+    static constexpr double soundRecheckInterval = 0.001;
+    // A sound that has not got there this long after it was due is stuck (a decoder that no longer
+    // delivers): the task acts without it.
+    static constexpr double soundWaitLimit = 0.5;
 
     AudioPlaybackController(audio::AudioEngine& engine, PlaybackScheduler& scheduler, OutputDeviceHardware& devices,
                             QObject* parent = nullptr);
@@ -179,6 +189,13 @@ private:
     void cancelFade(bool restoreVolume);
     void cancelFadeStopTask();
     void cancelCrossfade();
+    // Sleeps `delay` in `task`, then asks `remaining` how much longer to wait (seconds) and sleeps
+    // again until it answers 0 or less, then runs `act`; soundWaitLimit after the first sleep it
+    // acts anyway. `task` always holds the pending sleep, so cancelling it ends the whole wait.
+    void scheduleWhenDone(PlaybackScheduler::TaskId& task, double delay, std::function<double()> remaining,
+                          std::function<void()> act);
+    void sleepThenCheck(PlaybackScheduler::TaskId& task, double delay, double giveUpAt,
+                        std::function<double()> remaining, std::function<void()> act);
 
     audio::AudioEngine& m_engine;
     PlaybackScheduler& m_scheduler;

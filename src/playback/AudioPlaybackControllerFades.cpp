@@ -89,8 +89,13 @@ void AudioPlaybackController::fadeStop(double duration)
         return;
     }
     m_player->setVolume(0.0f, fade);
-    m_fadeStopTask = m_scheduler.schedule(fade, [this] {
-        m_fadeStopTask = PlaybackScheduler::noTask;
+    // The ramp starts with the output's next block: pause only once it has reached silence.
+    const QPointer<audio::AudioFilePlayer> fading = m_player.get();
+    const auto stillFading = [this, fading]() -> double {
+        const bool fadingNow = fading && fading == m_player.get() && fading->isPlaying() && !fading->isVolumeSettled();
+        return fadingNow ? soundRecheckInterval : 0.0;
+    };
+    scheduleWhenDone(m_fadeStopTask, fade, stillFading, [this] {
         if (m_player) {
             m_player->pause();
             m_player->setVolume(m_targetVolume);  // ready for the next start
@@ -157,9 +162,14 @@ void AudioPlaybackController::crossfadeToNext(CueProjectStore& store, double dur
         m_crossfadeOutgoingPlayer->setVolume(0.0f, fade);
         m_player->setVolume(m_targetVolume, fade);
         const QPointer<audio::AudioFilePlayer> outgoing = m_crossfadeOutgoingPlayer.get();
-        m_crossfadeTask = m_scheduler.schedule(fade, [this, outgoing] {
-            m_crossfadeTask = PlaybackScheduler::noTask;
-            if (outgoing && outgoing == m_crossfadeOutgoingPlayer.get())
+        const auto stillCurrent = [this, outgoing] { return outgoing && outgoing == m_crossfadeOutgoingPlayer.get(); };
+        // Its ramp starts with the output's next block: stop it only once it has reached silence.
+        const auto stillFading = [outgoing, stillCurrent]() -> double {
+            const bool fadingNow = stillCurrent() && outgoing->isPlaying() && !outgoing->isVolumeSettled();
+            return fadingNow ? soundRecheckInterval : 0.0;
+        };
+        scheduleWhenDone(m_crossfadeTask, fade, stillFading, [this, stillCurrent] {
+            if (stillCurrent())
                 retirePlayer(std::move(m_crossfadeOutgoingPlayer));
         });
     } else {

@@ -281,28 +281,24 @@ void AudioPlaybackController::scheduleTrimBoundary()
     if (!m_player || !m_isPlaying)
         return;
     const double remaining = std::max(m_activeTrimEnd - m_player->currentTime(), 0.0);
-    const double fade = m_activeHasTrim ? std::min(remaining, trimEdgeFade) : 0.0;
+    // A trimmed cue is cut by its player object, to the frame: a 5 ms ramp that lands on silence
+    // exactly at the trim end. An untrimmed cue ends with its file.
+    if (m_activeHasTrim)
+        m_player->armEnd(m_activeTrimEnd, std::min(remaining, trimEdgeFade));
     const QPointer<audio::AudioFilePlayer> startedFor = m_player.get();
     // Still meant for the cue that is sounding now.
     const auto stillCurrent = [this, startedFor] { return startedFor && startedFor == m_player.get() && m_isPlaying; };
-    const auto end = [this, stillCurrent] {
-        m_trimBoundaryTask = PlaybackScheduler::noTask;
+    // The sound starts up to a period after this call: wait until the player has played to the
+    // trim end, so that a repeat or the next cue never cuts the last frames.
+    const auto stillToPlay = [this, stillCurrent]() -> double {
+        if (!stillCurrent() || !m_player->isPlaying() || m_player->hasPlayedTo(m_activeTrimEnd))
+            return 0.0;
+        return std::max(m_activeTrimEnd - m_player->currentTime(), soundRecheckInterval);
+    };
+    scheduleWhenDone(m_trimBoundaryTask, remaining, stillToPlay, [this, stillCurrent] {
         if (stillCurrent())
             handlePlaybackBoundary();
-    };
-    const auto beforeFade = [this, stillCurrent, fade, end] {
-        m_trimBoundaryTask = PlaybackScheduler::noTask;
-        if (!stillCurrent())
-            return;
-        if (fade > 0) {
-            // The player's own ramp lands on silence exactly at the trim end.
-            m_player->setVolume(0.0f, fade);
-            m_trimBoundaryTask = m_scheduler.schedule(fade, end);
-            return;
-        }
-        end();
-    };
-    m_trimBoundaryTask = m_scheduler.schedule(remaining > fade ? remaining - fade : 0.0, beforeFade);
+    });
 }
 
 void AudioPlaybackController::handlePlaybackBoundary()

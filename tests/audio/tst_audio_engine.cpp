@@ -256,6 +256,109 @@ private slots:
         QCOMPARE(out[2 * 4800], 0.25f);
     }
 
+    void armedEndCutsOnItsFrame_data()
+    {
+        QTest::addColumn<int>("startFrame");  // the position the player starts from
+        QTest::addColumn<int>("armAfter");    // frames played before the end is armed
+        QTest::addColumn<int>("endFrame");    // file frame from which the sound is silent
+        QTest::addColumn<int>("fadeFrames");
+        QTest::newRow("5 ms fade ending mid-block") << 0 << 480 << 12345 << 240;
+        QTest::newRow("from a seek position") << 24000 << 100 << 29000 << 240;
+        QTest::newRow("hard cut") << 0 << 0 << 7000 << 0;
+        QTest::newRow("end already played") << 0 << 2000 << 1000 << 240;
+    }
+
+    void armedEndCutsOnItsFrame()
+    {
+        QFETCH(int, startFrame);
+        QFETCH(int, armAfter);
+        QFETCH(int, endFrame);
+        QFETCH(int, fadeFrames);
+        auto player = open(m_stairs);
+        QVERIFY(player);
+        player->setCurrentTime(double(startFrame) / kRate);
+        QVERIFY(player->play());
+        if (armAfter > 0)
+            (void)pull(stream(), armAfter);
+        const double end = double(endFrame) / kRate;
+        player->armEnd(end, double(fadeFrames) / kRate);
+        QCOMPARE(player->hasPlayedTo(end), startFrame + armAfter >= endFrame);
+
+        const int frames = std::max(endFrame - startFrame - armAfter, 0) + 1000;
+        const std::vector<float> out = pull(stream(), frames);
+        for (int k = 0; k < frames; ++k) {
+            const std::int64_t fileFrame = startFrame + armAfter + k;
+            const std::int64_t left = endFrame - fileFrame;
+            // The frame fadeFrames before the end still has the full gain; the end frame has none.
+            const double factor = left <= 0 ? 0.0 : left >= fadeFrames ? 1.0 : double(left) / fadeFrames;
+            QCOMPARE(out[2 * std::size_t(k)], stair(fileFrame) * float(factor));
+        }
+        QVERIFY(player->hasPlayedTo(end));
+        // The player runs on silently past the end.
+        QVERIFY(player->isPlaying());
+        QCOMPARE(player->currentTime(), double(startFrame + armAfter + frames) / kRate);
+    }
+
+    void armedEndHoldsAgainstTheVolumeUntilASeek()
+    {
+        auto player = open(m_half);
+        QVERIFY(player);
+        QVERIFY(player->play());
+        (void)pull(stream(), 480);
+        player->armEnd(0.1, 0.005);
+        QVERIFY(allZero(pull(stream(), 6000), 2 * (4800 - 480)));
+        // Neither a volume set at once nor a ramp brings the sound back.
+        player->setVolume(1.0f);
+        QVERIFY(allZero(pull(stream(), 480)));
+        player->setVolume(2.0f, 0.002);
+        QVERIFY(allZero(pull(stream(), 480)));
+
+        // A seek ends it: the new position plays on past as many frames as the old end lay at.
+        player->setVolume(1.0f);
+        player->setCurrentTime(0.5);
+        std::vector<float> out = pull(stream(), 6000);
+        QVERIFY(std::all_of(out.begin(), out.end(), [](float sample) { return sample == 0.5f; }));
+
+        // The later of two arms is the one that counts.
+        player->armEnd(0.75, 0.0);
+        player->armEnd(0.7, 0.0);
+        QVERIFY(!player->hasPlayedTo(0.7));
+        out = pull(stream(), 4800);
+        QVERIFY(std::all_of(out.begin(), out.begin() + 2 * 3600, [](float sample) { return sample == 0.5f; }));
+        QVERIFY(allZero(out, 2 * 3600));
+        QVERIFY(player->hasPlayedTo(0.7));
+        QVERIFY(!player->hasPlayedTo(0.8));
+    }
+
+    void volumeSettlesOnceItsRampHasRun()
+    {
+        auto player = open(m_half);
+        QVERIFY(player);
+        QVERIFY(player->isVolumeSettled());
+        player->setVolume(0.0f, 0.1);
+        QVERIFY(!player->isVolumeSettled());
+        QVERIFY(player->play());
+        (void)pull(stream(), 4799);
+        QVERIFY(!player->isVolumeSettled());
+        (void)pull(stream(), 1);
+        QVERIFY(player->isVolumeSettled());
+
+        // A paused player's ramp waits for the next start.
+        player->pause();
+        player->setVolume(1.0f, 0.01);
+        (void)pull(stream(), 960);
+        QVERIFY(!player->isVolumeSettled());
+        QVERIFY(player->play());
+        (void)pull(stream(), 480);
+        QVERIFY(player->isVolumeSettled());
+
+        // A volume set at once has arrived with the next block.
+        player->setVolume(0.5f);
+        QVERIFY(!player->isVolumeSettled());
+        (void)pull(stream(), 1);
+        QVERIFY(player->isVolumeSettled());
+    }
+
     void endOfFileIsSignalledOnceOnTheMainThread()
     {
         auto player = open(m_short);

@@ -1,6 +1,6 @@
 // Renders through the engine with an allocator that aborts on any allocation or free inside a
-// render call: ramps, seeks, the end of a file, and a voice moving between two outputs. A first
-// case proves that the guard does abort.
+// render call: ramps, seeks, an armed end, the end of a file, and a voice moving between two
+// outputs. A first case proves that the guard does abort.
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
 #include "AudioFixtures.h"
@@ -73,6 +73,7 @@ private slots:
         b.setVolume(0.0f, 0.2);
         QVERIFY(stage->renderFrames(4800));
         b.setCurrentTime(0.4);  // runs to its end during the next renders
+        b.armEnd(0.45, 0.005);  // and falls silent on the way
         QVERIFY(stage->renderFrames(9600));
         engine.poll();
         QVERIFY(!b.isPlaying());

@@ -103,6 +103,29 @@ private:
         return left;
     }
 
+    // One channel of everything the default output rendered since the last run(), frames
+    // rendered ahead of the clock included.
+    std::vector<float> heard(int channel = 0) const
+    {
+        std::vector<float> samples;
+        if (OfflineOutputStream* stream = output()) {
+            const std::vector<float>& rendered = stream->renderedSamples();
+            for (std::size_t i = std::size_t(channel); i < rendered.size(); i += 2)
+                samples.push_back(rendered[i]);
+        }
+        return samples;
+    }
+
+    // Outputs that render whole 480-frame blocks ahead of the clock, like a device, and the
+    // default output opened at time 0 (by preparing `cue`), so that output frames and clock
+    // frames count alike.
+    void renderLikeADevice(const Cue& cue)
+    {
+        m_scheduler->setOutputBlockFrames(480);
+        m_player->prepare(cue, audioPath(cue.fileName), 1.0, *m_store, PlaybackStatus::paused);
+        QVERIFY(output());
+    }
+
     static bool silentFrom(const std::vector<float>& left, std::size_t from, std::size_t to = SIZE_MAX)
     {
         to = std::min(to, left.size());
@@ -143,6 +166,13 @@ private slots:
             const double db = n < 4800 ? -20.0 : n < 9600 ? -20.4 : -20.6;
             return float(std::pow(10.0, db / 20.0));
         }));
+        // Not a whole number of 480-frame blocks long.
+        QVERIFY(fixtures::writeFloatWave(audioPath("odd.wav"), kRate, 2, 24100, staircase));
+        // One cue on each side, so that an outgoing and an incoming cue can be told apart.
+        QVERIFY(fixtures::writeFloatWave(audioPath("left-half.wav"), kRate, 2, 2 * kRate,
+                                         [](std::int64_t, int c) { return c == 0 ? 0.5f : 0.0f; }));
+        QVERIFY(fixtures::writeFloatWave(audioPath("right-quarter.wav"), kRate, 2, 2 * kRate,
+                                         [](std::int64_t, int c) { return c == 1 ? 0.25f : 0.0f; }));
         QFile broken(audioPath("broken.wav"));
         QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not audio at all") > 0);
     }
@@ -368,6 +398,100 @@ private slots:
         QCOMPARE(firstStairMismatch(run(0.05), 0, 2400, 0), qint64(-1));
     }
 
+    void trimEndIsCutOnItsFrame_data()
+    {
+        QTest::addColumn<int>("phase");  // where in an output block the cue is started
+        QTest::addColumn<bool>("busy");  // the main thread is busy over the trim end
+        QTest::newRow("started on a block") << 0 << false;
+        QTest::newRow("started mid-block") << 240 << false;
+        QTest::newRow("started at a block's end") << 479 << false;
+        QTest::newRow("busy main thread") << 0 << true;
+        QTest::newRow("mid-block and busy") << 240 << true;
+    }
+
+    void trimEndIsCutOnItsFrame()
+    {
+        QFETCH(int, phase);
+        QFETCH(bool, busy);
+        const Cue cue = makeCue("stairs.wav", 2.0, 0.5, 1.5);
+        useCues({cue});
+        renderLikeADevice(cue);
+        m_scheduler->advanceFrames(phase);
+        m_player->togglePlayback(cue, *m_store);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+        if (busy) {
+            m_scheduler->advance(0.9);
+            m_scheduler->advanceWhileBusy(0.3);
+        }
+        m_scheduler->advance(1.4 - m_scheduler->now());
+
+        // The output takes the start with its next block; the window plays from there, and the
+        // 5 ms ramp lands on silence exactly where the trim end falls, however late the tasks run.
+        const std::vector<float> out = heard();
+        const std::size_t onset = phase == 0 ? 0 : 480;
+        QVERIFY(silentFrom(out, 0, onset));
+        QCOMPARE(firstStairMismatch(out, onset, onset + 47760, 24000), qint64(-1));
+        QCOMPARE(out[onset + 47999], stair(71999) * float(1.0 / 240));
+        QVERIFY(silentFrom(out, onset + 48000));
+        QVERIFY(out.size() > onset + 48000 + 4800);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+        QCOMPARE(m_player->currentTime(), 1.0);
+    }
+
+    void stoppedTrimmedCueStaysSilentWhenGainsChange()
+    {
+        const Cue cue = makeCue("stairs.wav", 2.0, 0.5, 1.0);
+        useCues({cue});
+        m_player->togglePlayback(cue, *m_store);
+        (void)run(0.6);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+        // Its player object runs on past the trim end: no gain change may make that heard.
+        m_player->updateMasterGain(0.5);
+        m_player->updateCueGain(cue.id, 2.0, 1.0);
+        QVERIFY(silentFrom(run(0.2), 0));
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+    }
+
+    void repeatOnePlaysEveryFrameBeforeRestarting()
+    {
+        const Cue cue = makeCue("odd.wav", 24100.0 / kRate);
+        useCues({cue});
+        m_player->setRepeatMode(RepeatMode::one);
+        renderLikeADevice(cue);
+        m_scheduler->advanceFrames(240);
+        m_player->togglePlayback(cue, *m_store);
+        m_scheduler->advance(0.6);
+        const std::vector<float> out = heard();
+        QCOMPARE(firstStairMismatch(out, 480, 480 + 24100, 0), qint64(-1));
+        // Then, after at most a block or two of silence, the file again from its first frame.
+        std::size_t restart = 480 + 24100;
+        while (restart < out.size() && out[restart] == 0.0f)
+            ++restart;
+        QVERIFY2(restart <= 480 + 24100 + 960, qPrintable(QString::number(restart)));
+        // Frame 0 of the staircase is itself 0: the file starts one frame before the first sound.
+        QCOMPARE(firstStairMismatch(out, restart - 1, restart + 4800, 0), qint64(-1));
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+    }
+
+    void repeatOneIgnoresAnEarlyEndOfFile()
+    {
+        // The record says 0.6 s; the file ends at 0.5 s and says so then. The cue restarts only at
+        // its trim end.
+        const Cue cue = makeCue("short.wav", 0.6);
+        useCues({cue});
+        m_player->setRepeatMode(RepeatMode::one);
+        m_player->togglePlayback(cue, *m_store);
+        std::vector<float> out = run(0.55);
+        QCOMPARE(firstStairMismatch(out, 0, 24000, 0), qint64(-1));
+        QVERIFY(silentFrom(out, 24000));
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(cue.id));
+        out = run(0.1);
+        QVERIFY(silentFrom(out, 0, 2400));
+        QCOMPARE(firstStairMismatch(out, 2400, 4800, 0), qint64(-1));
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+    }
+
     void failuresAreReportedWithTheirTexts()
     {
         const Cue good = makeCue("stairs.wav", 2.0);
@@ -567,6 +691,55 @@ private slots:
         QCOMPARE(m_player->currentTime(), 0.5);
     }
 
+    void fadesReachSilenceBeforeTheyEnd_data()
+    {
+        QTest::addColumn<bool>("crossfade");
+        QTest::addColumn<int>("phase");  // where in an output block the command is given
+        QTest::newRow("fade-out on a block") << false << 0;
+        QTest::newRow("fade-out mid-block") << false << 240;
+        QTest::newRow("fade-out at a block's end") << false << 479;
+        QTest::newRow("crossfade on a block") << true << 0;
+        QTest::newRow("crossfade mid-block") << true << 240;
+        QTest::newRow("crossfade at a block's end") << true << 479;
+    }
+
+    void fadesReachSilenceBeforeTheyEnd()
+    {
+        QFETCH(bool, crossfade);
+        QFETCH(int, phase);
+        const Cue outgoing = makeCue("left-half.wav", 2.0);
+        const Cue incoming = makeCue("right-quarter.wav", 2.0);
+        useCues({outgoing, incoming});
+        renderLikeADevice(outgoing);
+        m_player->togglePlayback(outgoing, *m_store);
+        m_scheduler->advanceFrames(4800 + phase);
+        constexpr int kFade = 9700;  // not a whole number of blocks
+        if (crossfade)
+            m_player->crossfadeToNext(*m_store, double(kFade) / kRate);
+        else
+            m_player->fadeStop(double(kFade) / kRate);
+        m_scheduler->advance(0.4);
+
+        // The ramp starts with the block after the command and runs its full length to silence:
+        // the task that ends the transition never cuts it short.
+        const std::vector<float> left = heard(0);
+        const std::size_t rampStart = phase == 0 ? 4800 : 5280;
+        QVERIFY(std::all_of(left.begin(), left.begin() + std::ptrdiff_t(rampStart), [](float s) { return s == 0.5f; }));
+        const auto ramped = [](int k) { return 0.5f * float(1.0 + (0.0 - 1.0) * (double(k) / kFade)); };
+        for (int k : {1, kFade / 2, kFade - 1})
+            QCOMPARE(left[rampStart + std::size_t(k)], ramped(k));
+        QVERIFY(silentFrom(left, rampStart + kFade));
+        if (crossfade) {
+            const std::vector<float> right = heard(1);
+            QCOMPARE(right[rampStart + kFade], 0.25f);
+            QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(incoming.id));
+            QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+        } else {
+            QCOMPARE(m_player->playbackStatus(), PlaybackStatus::paused);
+            QCOMPARE(m_player->meterLevels(), MeterLevels::silent());
+        }
+    }
+
     void crossfadeNeedsANextCue()
     {
         const Cue only = makeCue("long-half.wav", 21.0);
@@ -636,6 +809,43 @@ private slots:
         QCOMPARE(changes.count(), 2);
         m_player->pause();
         QCOMPARE(m_player->meterLevels(), MeterLevels::silent());
+    }
+
+    void metersFloorAtMinus80_data()
+    {
+        QTest::addColumn<double>("signalDb");
+        QTest::addColumn<double>("cueGain");
+        QTest::addColumn<double>("masterGain");
+        QTest::addColumn<float>("pre");
+        QTest::addColumn<float>("post");
+        QTest::newRow("just above the floor, too close to publish") << -79.8 << 1.0 << 1.0 << -80.0f << -80.0f;
+        QTest::newRow("half a decibel above the floor") << -79.4 << 1.0 << 1.0 << -79.4f << -79.4f;
+        QTest::newRow("below the floor") << -86.0 << 1.0 << 1.0 << -80.0f << -80.0f;
+        QTest::newRow("below the floor whatever the gain") << -85.0 << 10.0 << 1.0 << -80.0f << -80.0f;
+        QTest::newRow("cue gain takes it below") << -60.0 << 0.001 << 1.0 << -80.0f << -80.0f;
+        QTest::newRow("master takes it below") << -70.0 << 1.0 << 0.1 << -70.0f << -80.0f;
+    }
+
+    void metersFloorAtMinus80()
+    {
+        QFETCH(double, signalDb);
+        QFETCH(double, cueGain);
+        QFETCH(double, masterGain);
+        QFETCH(float, pre);
+        QFETCH(float, post);
+        const QString fileName = QStringLiteral("level%1.wav").arg(signalDb);
+        const float level = float(std::pow(10.0, signalDb / 20.0));
+        QVERIFY(fixtures::writeFloatWave(audioPath(fileName), kRate, 2, kRate / 2,
+                                         [level](std::int64_t, int) { return level; }));
+        const Cue cue = makeCue(fileName, 0.5, 0, std::nullopt, cueGain);
+        useCues({cue}, masterGain);
+        m_player->togglePlayback(cue, *m_store);
+        (void)run(0.25);
+        const MeterLevels levels = m_player->meterLevels();
+        QVERIFY2(std::abs(levels.leftPre - pre) < 0.01f, qPrintable(QString::number(levels.leftPre)));
+        QVERIFY2(std::abs(levels.leftPost - post) < 0.01f, qPrintable(QString::number(levels.leftPost)));
+        QCOMPARE(levels.rightPre, levels.leftPre);
+        QCOMPARE(levels.rightPost, levels.leftPost);
     }
 
     // Output devices.

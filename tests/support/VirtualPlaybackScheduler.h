@@ -5,6 +5,11 @@
 // is what the player made at each moment. Time is counted in output frames; a task falls due at
 // the frame nearest to its time, after the frames before it are rendered and the engine has
 // delivered its notifications.
+//
+// Two departures from that ideal, as a real machine has them, can be switched on: outputs that
+// render whole blocks ahead of the clock like a device (a command given mid-block takes effect
+// at the next block), and a main thread that is busy while the outputs play on (tasks that fall
+// due meanwhile run late).
 
 #include "AudioEngine.h"
 #include "OfflineBackend.h"
@@ -42,6 +47,18 @@ public:
 
     bool isPending(TaskId task) const { return m_tasks.contains(task); }
 
+    // From now on the outputs render in whole blocks of `frames` frames, each as soon as the clock
+    // enters it, so they run up to a block ahead of the clock (0: exactly in step).
+    void setOutputBlockFrames(int frames) { m_blockFrames = std::max(frames, 0); }
+
+    // The main thread is busy for `seconds`: the outputs render on, but no task runs and the
+    // engine is not polled; whatever fell due meanwhile runs late, on the next advance.
+    void advanceWhileBusy(double seconds)
+    {
+        m_frame += std::max<std::int64_t>(std::llround(seconds * m_rate), 0);
+        renderTo(m_frame);
+    }
+
     // Renders up to `seconds` from now, running every task that falls due on the way.
     void advance(double seconds) { advanceFrames(std::llround(seconds * m_rate)); }
 
@@ -56,7 +73,8 @@ public:
             const bool none = due == m_tasks.end();
             const TaskId dueTask = none ? noTask : due->first;
             const std::int64_t until = none ? target : std::max(due->second.dueFrame, m_frame);
-            render(until - m_frame);
+            m_frame = until;
+            renderTo(until);
             m_engine.poll();
             if (none)
                 return;
@@ -89,19 +107,24 @@ private:
         return task;
     }
 
-    void render(std::int64_t frames)
+    // Renders every output up to the clock frame `frame` (or the end of its block).
+    void renderTo(std::int64_t frame)
     {
-        if (frames <= 0)
+        const std::int64_t target =
+            m_blockFrames > 0 ? (frame + m_blockFrames - 1) / m_blockFrames * m_blockFrames : frame;
+        if (target <= m_rendered)
             return;
         for (quorvel::audio::OfflineOutputStream* stream : m_backend.streams())
-            stream->renderFrames(frames);
-        m_frame += frames;
+            stream->renderFrames(target - m_rendered);
+        m_rendered = target;
     }
 
     quorvel::audio::AudioEngine& m_engine;
     quorvel::audio::OfflineBackend& m_backend;
     int m_rate;
-    std::int64_t m_frame = 0;
+    std::int64_t m_frame = 0;     // the clock
+    std::int64_t m_rendered = 0;  // frames every output has rendered
+    int m_blockFrames = 0;
     TaskId m_lastTask = noTask;
     std::map<TaskId, Task> m_tasks;
 };

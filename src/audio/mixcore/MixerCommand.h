@@ -16,13 +16,17 @@ struct MixerCommand {
         pause,      // the voice falls silent and keeps its position
         setVolume,  // `volume` at once (rampFrames 0) or as a linear ramp over `rampFrames`
         seek,       // play generation `generation` from its origin; older sound is dropped
+        armEnd,     // generation `generation` falls silent `frame` frames after its origin, the last
+                    // `rampFrames` of them ramping down to silence; a later armEnd replaces it
     };
 
     Type type = Type::play;
     Voice* voice = nullptr;
     double volume = 0.0;
     std::int64_t rampFrames = 0;
+    std::int64_t frame = 0;
     std::uint32_t generation = 0;
+    std::uint32_t serial = 0;  // setVolume: reported back once the voice's gain has arrived
 };
 
 } // namespace quorvel::audio

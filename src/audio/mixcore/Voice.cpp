@@ -18,11 +18,20 @@ void Voice::apply(const MixerCommand& command) noexcept
         break;
     case MixerCommand::Type::setVolume:
         m_gain.rampTo(command.volume, command.rampFrames);
+        m_volumeSerial = command.serial;
+        if (!m_gain.isRamping())
+            m_telemetry.publishSettledVolume(m_volumeSerial);
         break;
     case MixerCommand::Type::seek:
         m_generation = command.generation;
         m_framesSinceOrigin = 0;
         m_telemetry.publishPosition(m_generation, 0);
+        break;
+    case MixerCommand::Type::armEnd:
+        m_endArmed = true;
+        m_endGeneration = command.generation;
+        m_endFrame = std::uint64_t(std::max<std::int64_t>(command.frame, 0));
+        m_endRampFrames = std::uint64_t(std::max<std::int64_t>(command.rampFrames, 0));
         break;
     case MixerCommand::Type::attach:
     case MixerCommand::Type::detach:
@@ -54,7 +63,7 @@ void Voice::render(float* out, int frames, int channels) noexcept
             const float right = in[2 * i + 1];
             peakLeft = std::max(peakLeft, std::fabs(left));
             peakRight = std::max(peakRight, std::fabs(right));
-            const float gain = float(m_gain.next());
+            const float gain = float(m_gain.next() * endFactor(m_framesSinceOrigin + std::uint64_t(i)));
             if (channels >= 2) {
                 target[i * channels] += left * gain;
                 target[i * channels + 1] += right * gain;
@@ -69,7 +78,20 @@ void Voice::render(float* out, int frames, int channels) noexcept
     m_telemetry.raisePeak(0, peakLeft);
     m_telemetry.raisePeak(1, peakRight);
     m_telemetry.publishPosition(m_generation, m_framesSinceOrigin);
+    if (!m_gain.isRamping())
+        m_telemetry.publishSettledVolume(m_volumeSerial);
     finishIfEnded();
+}
+
+double Voice::endFactor(std::uint64_t frame) const noexcept
+{
+    if (!m_endArmed || m_endGeneration != m_generation)
+        return 1.0;
+    if (frame >= m_endFrame)
+        return 0.0;
+    const std::uint64_t left = m_endFrame - frame;
+    // Like a gain ramp started m_endRampFrames before the end: frame k of it has (length - k) / length.
+    return left >= m_endRampFrames ? 1.0 : double(left) / double(m_endRampFrames);
 }
 
 void Voice::finishIfEnded() noexcept

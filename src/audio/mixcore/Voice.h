@@ -10,7 +10,12 @@
 namespace quorvel::audio {
 
 // One sound source of the mix: the ring its decoder fills, its render state (playing, seek
-// generation, volume ramp, frames played) and the telemetry it publishes.
+// generation, volume ramp, frames played, an armed end) and the telemetry it publishes.
+//
+// An armed end cuts the sound at an exact frame of one seek generation, whatever the volume does
+// meanwhile: the gain is multiplied by a ramp that falls to 0 on that frame and stays there while
+// the voice runs on silently. Ends that must land on a frame are made here, not by a command that
+// may reach the renderer a block early or late.
 //
 // Ownership of the render state moves between threads: while a mixer holds the voice only that
 // mixer's render thread touches it; otherwise only the control thread does. The ring and the
@@ -41,6 +46,8 @@ public:
 
 private:
     void finishIfEnded() noexcept;
+    // The armed end's factor for the frame `frame` frames after the origin (1 when none applies).
+    double endFactor(std::uint64_t frame) const noexcept;
 
     SampleRing m_ring;
     VoiceTelemetry m_telemetry;
@@ -48,6 +55,11 @@ private:
     bool m_playing = false;
     std::uint32_t m_generation = 0;
     std::uint64_t m_framesSinceOrigin = 0;
+    std::uint32_t m_volumeSerial = 0;
+    bool m_endArmed = false;
+    std::uint32_t m_endGeneration = 0;
+    std::uint64_t m_endFrame = 0;
+    std::uint64_t m_endRampFrames = 0;
 };
 
 } // namespace quorvel::audio

@@ -28,6 +28,11 @@ void VoiceTelemetry::addUnderrunFrames(std::uint64_t frames) noexcept
     m_underrunFrames.fetch_add(frames, std::memory_order_relaxed);
 }
 
+void VoiceTelemetry::publishSettledVolume(std::uint32_t serial) noexcept
+{
+    m_settledVolume.store(serial, std::memory_order_release);
+}
+
 float VoiceTelemetry::takePeak(int channel) noexcept
 {
     return m_peaks[channel].exchange(0.0f, std::memory_order_relaxed);

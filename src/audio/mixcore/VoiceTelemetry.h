@@ -19,6 +19,8 @@ public:
     // Raises the channel's peak to `peak` if it is higher.
     void raisePeak(int channel, float peak) noexcept;
     void addUnderrunFrames(std::uint64_t frames) noexcept;
+    // The gain has arrived where the setVolume command with this serial sent it.
+    void publishSettledVolume(std::uint32_t serial) noexcept;
 
     // Main side.
     // GenerationStamp of the seek generation and the frames played since its origin.
@@ -28,12 +30,15 @@ public:
     // The channel's peak since the last take, which starts the next measurement.
     float takePeak(int channel) noexcept;
     std::uint64_t underrunFrames() const noexcept { return m_underrunFrames.load(std::memory_order_relaxed); }
+    // The serial of the last setVolume whose gain has arrived (0 before any).
+    std::uint32_t settledVolume() const noexcept { return m_settledVolume.load(std::memory_order_acquire); }
 
 private:
     std::atomic<std::uint64_t> m_position{0};
     std::atomic<std::uint32_t> m_endedGeneration{0};
     std::atomic<float> m_peaks[2] = {0.0f, 0.0f};
     std::atomic<std::uint64_t> m_underrunFrames{0};
+    std::atomic<std::uint32_t> m_settledVolume{0};
 
     static_assert(std::atomic<float>::is_always_lock_free);
     static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
