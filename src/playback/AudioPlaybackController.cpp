@@ -231,28 +231,6 @@ void AudioPlaybackController::retirePlayer(PlayerPointer player)
         });
 }
 
-void AudioPlaybackController::scheduleWhenDone(PlaybackScheduler::TaskId& task, double delay,
-                                               std::function<double()> remaining, std::function<void()> act)
-{
-    const double due = m_scheduler.now() + std::max(delay, 0.0);
-    sleepThenCheck(task, delay, due + soundWaitLimit, std::move(remaining), std::move(act));
-}
-
-void AudioPlaybackController::sleepThenCheck(PlaybackScheduler::TaskId& task, double delay, double giveUpAt,
-                                             std::function<double()> remaining, std::function<void()> act)
-{
-    // `task` is one of this controller's task fields, which outlive every task they hold.
-    task = m_scheduler.schedule(delay, [this, &task, giveUpAt, remaining = std::move(remaining), act = std::move(act)] {
-        task = PlaybackScheduler::noTask;
-        const double more = remaining();
-        if (more > 0 && m_scheduler.now() < giveUpAt) {
-            sleepThenCheck(task, std::min(more, giveUpAt - m_scheduler.now()), giveUpAt, remaining, act);
-            return;
-        }
-        act();
-    });
-}
-
 QString AudioPlaybackController::audioUrl(const CueProjectStore& store, const Cue& cue) const
 {
     return store.audioDirectory() + QLatin1Char('/') + cue.fileName;

@@ -68,11 +68,6 @@ public:
     static constexpr double timerInterval = 0.1;
     // The fade that ends a trimmed cue at its trim end and starts it again after a repeat.
     static constexpr double trimEdgeFade = 0.005;
-    // How soon a task whose sound is not there yet looks again (the output's next block brings it).
-    static constexpr double soundRecheckInterval = 0.001;
-    // A sound that has not got there this long after it was due is stuck (a decoder that no longer
-    // delivers): the task acts without it.
-    static constexpr double soundWaitLimit = 0.5;
 
     AudioPlaybackController(audio::AudioEngine& engine, PlaybackScheduler& scheduler, OutputDeviceHardware& devices,
                             QObject* parent = nullptr);
@@ -189,13 +184,6 @@ private:
     void cancelFade(bool restoreVolume);
     void cancelFadeStopTask();
     void cancelCrossfade();
-    // Sleeps `delay` in `task`, then asks `remaining` how much longer to wait (seconds) and sleeps
-    // again until it answers 0 or less, then runs `act`; soundWaitLimit after the first sleep it
-    // acts anyway. `task` always holds the pending sleep, so cancelling it ends the whole wait.
-    void scheduleWhenDone(PlaybackScheduler::TaskId& task, double delay, std::function<double()> remaining,
-                          std::function<void()> act);
-    void sleepThenCheck(PlaybackScheduler::TaskId& task, double delay, double giveUpAt,
-                        std::function<double()> remaining, std::function<void()> act);
 
     audio::AudioEngine& m_engine;
     PlaybackScheduler& m_scheduler;

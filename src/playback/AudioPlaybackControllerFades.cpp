@@ -93,9 +93,9 @@ void AudioPlaybackController::fadeStop(double duration)
     const QPointer<audio::AudioFilePlayer> fading = m_player.get();
     const auto stillFading = [this, fading]() -> double {
         const bool fadingNow = fading && fading == m_player.get() && fading->isPlaying() && !fading->isVolumeSettled();
-        return fadingNow ? soundRecheckInterval : 0.0;
+        return fadingNow ? PlaybackScheduler::soundRecheckInterval : 0.0;
     };
-    scheduleWhenDone(m_fadeStopTask, fade, stillFading, [this] {
+    m_scheduler.scheduleWhenDone(m_fadeStopTask, fade, PlaybackScheduler::soundWaitLimit, stillFading, [this] {
         if (m_player) {
             m_player->pause();
             m_player->setVolume(m_targetVolume);  // ready for the next start
@@ -166,9 +166,9 @@ void AudioPlaybackController::crossfadeToNext(CueProjectStore& store, double dur
         // Its ramp starts with the output's next block: stop it only once it has reached silence.
         const auto stillFading = [outgoing, stillCurrent]() -> double {
             const bool fadingNow = stillCurrent() && outgoing->isPlaying() && !outgoing->isVolumeSettled();
-            return fadingNow ? soundRecheckInterval : 0.0;
+            return fadingNow ? PlaybackScheduler::soundRecheckInterval : 0.0;
         };
-        scheduleWhenDone(m_crossfadeTask, fade, stillFading, [this, stillCurrent] {
+        m_scheduler.scheduleWhenDone(m_crossfadeTask, fade, PlaybackScheduler::soundWaitLimit, stillFading, [this, stillCurrent] {
             if (stillCurrent())
                 retirePlayer(std::move(m_crossfadeOutgoingPlayer));
         });

@@ -293,9 +293,9 @@ void AudioPlaybackController::scheduleTrimBoundary()
     const auto stillToPlay = [this, stillCurrent]() -> double {
         if (!stillCurrent() || !m_player->isPlaying() || m_player->hasPlayedTo(m_activeTrimEnd))
             return 0.0;
-        return std::max(m_activeTrimEnd - m_player->currentTime(), soundRecheckInterval);
+        return std::max(m_activeTrimEnd - m_player->currentTime(), PlaybackScheduler::soundRecheckInterval);
     };
-    scheduleWhenDone(m_trimBoundaryTask, remaining, stillToPlay, [this, stillCurrent] {
+    m_scheduler.scheduleWhenDone(m_trimBoundaryTask, remaining, PlaybackScheduler::soundWaitLimit, stillToPlay, [this, stillCurrent] {
         if (stillCurrent())
             handlePlaybackBoundary();
     });

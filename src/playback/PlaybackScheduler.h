@@ -13,6 +13,10 @@ class PlaybackScheduler {
 public:
     using TaskId = std::uint64_t;
     static constexpr TaskId noTask = 0;
+    // How soon a wait whose sound is not there yet looks again (the output's next block brings it).
+    static constexpr double soundRecheckInterval = 0.001;
+    // A sound that has not got there this long after it was due is stuck: the wait acts without it.
+    static constexpr double soundWaitLimit = 0.5;
 
     virtual ~PlaybackScheduler() = default;
 
@@ -24,6 +28,18 @@ public:
     virtual TaskId scheduleRepeating(double intervalSeconds, std::function<void()> callback) = 0;
     // Unknown, finished and already cancelled tasks are ignored.
     virtual void cancel(TaskId task) = 0;
+
+    // Waits for a sound to get somewhere: sleeps `delay`, then asks `remaining` how much longer to
+    // wait (seconds) and sleeps again until it answers 0 or less, then runs `act`. `limit` seconds
+    // after the first sleep it acts anyway (a sound that never arrives: a decoder that stopped
+    // delivering). `task` always holds the pending sleep, so cancelling it ends the whole wait; it
+    // must outlive the wait.
+    void scheduleWhenDone(TaskId& task, double delay, double limit, std::function<double()> remaining,
+                          std::function<void()> act);
+
+private:
+    void sleepThenCheck(TaskId& task, double delay, double giveUpAt, std::function<double()> remaining,
+                        std::function<void()> act);
 };
 
 } // namespace quorvel

@@ -3,7 +3,6 @@
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -112,16 +111,19 @@ void TrimPreviewController::scheduleStop(audio::AudioFilePlayer* player, double 
 {
     m_scheduler.cancel(m_stopTask);
     const double remaining = std::max(end - player->currentTime(), 0.0);
+    // The player object cuts the sound itself: a 5 ms ramp that reaches silence exactly at the
+    // trim end, whenever this task runs.
+    player->armEnd(end, std::min(remaining, edgeFadeDuration));
     QPointer<audio::AudioFilePlayer> watched(player);
-    // The fade starts 5 ms before the end so that silence arrives exactly at the trim end.
-    m_stopTask = m_scheduler.schedule(std::max(remaining - edgeFadeDuration, 0.0), [this, watched] {
-        if (!watched || watched != m_player.get())
-            return;
-        watched->setVolume(0.0f, edgeFadeDuration);
-        m_stopTask = m_scheduler.schedule(edgeFadeDuration, [this, watched] {
-            if (watched && watched == m_player.get())
-                stop();
-        });
+    // The sound starts up to an output period after this call: stop once it has played to the end.
+    const auto stillToPlay = [this, watched, end]() -> double {
+        if (!watched || watched != m_player.get() || !watched->isPlaying() || watched->hasPlayedTo(end))
+            return 0.0;
+        return std::max(end - watched->currentTime(), PlaybackScheduler::soundRecheckInterval);
+    };
+    m_scheduler.scheduleWhenDone(m_stopTask, remaining, PlaybackScheduler::soundWaitLimit, stillToPlay, [this, watched] {
+        if (watched && watched == m_player.get())
+            stop();
     });
 }
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -93,6 +94,39 @@ private slots:
         QVERIFY(std::abs(m_preview->currentTime() - 1.5) < 0.001);
         // About twenty positions a second were published on the way.
         QVERIFY(positions.count() >= 9);
+    }
+
+    // The cut is the player object's own, so neither an output that renders whole blocks ahead nor a
+    // main thread busy over the trim end moves it: silence from exactly 0.5 s of sound on.
+    void trimEndIsExactWhateverTheMainThreadDoes_data()
+    {
+        QTest::addColumn<int>("blockFrames");
+        QTest::addColumn<double>("busy");
+        QTest::newRow("in step") << 0 << 0.0;
+        QTest::newRow("whole blocks") << 480 << 0.0;
+        QTest::newRow("busy over the end") << 0 << 0.1;
+        QTest::newRow("whole blocks, busy over the end") << 480 << 0.1;
+    }
+
+    void trimEndIsExactWhateverTheMainThreadDoes()
+    {
+        QFETCH(int, blockFrames);
+        QFETCH(double, busy);
+        m_scheduler->setOutputBlockFrames(blockFrames);
+        m_scheduler->advance(0.0023);  // a start in the middle of a block
+        run(0);
+        m_preview->start(m_file, 1.0, 1.5, 1.0, 1.0, QString());
+        std::vector<float> left = run(0.45);
+        m_scheduler->advanceWhileBusy(busy);
+        const std::vector<float> rest = run(0.3);
+        left.insert(left.end(), rest.begin(), rest.end());
+
+        // The start ramp's first frame is silent; the sound lasts exactly 0.5 s from it.
+        const auto firstSound = std::find_if(left.begin(), left.end(), [](float v) { return v != 0.0f; });
+        QVERIFY(firstSound != left.end());
+        const qsizetype start = qsizetype(firstSound - left.begin()) - 1;
+        QCOMPARE(lastSounding(left), start + kRate / 2 - 1);
+        QVERIFY(!m_preview->isPlaying());
     }
 
     void aStartJustBeforeTheEndFadesAtOnce()
