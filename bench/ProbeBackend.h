@@ -1,9 +1,10 @@
 #pragma once
 
 #include "AudioBackend.h"
-#include "ProbeOutputStream.h"
+#include "NullOutputStream.h"
+#include "SoundProbe.h"
 
-// Opens ProbeOutputStreams and keeps a pointer to the last one.
+// Null outputs (paced in real time like a sound card) watched by one sound probe.
 class ProbeBackend final : public quorvel::audio::AudioBackend {
 public:
     const char* name() const override { return "probe"; }
@@ -11,12 +12,10 @@ public:
                                                                   const quorvel::audio::AudioStreamFormat& format,
                                                                   quorvel::audio::AudioRenderer& renderer) override
     {
-        auto stream = std::make_unique<ProbeOutputStream>(format.sampleRate, format.periodFrames, renderer);
-        m_last = stream.get();
-        return stream;
+        return std::make_unique<quorvel::audio::NullOutputStream>(format, renderer, &m_probe);
     }
-    ProbeOutputStream* stream() const { return m_last; }
+    SoundProbe& probe() { return m_probe; }
 
 private:
-    ProbeOutputStream* m_last = nullptr;
+    SoundProbe m_probe;
 };

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "AudioBackend.h"
-#include "RecordingOutputStream.h"
+#include "BlockRecorder.h"
+#include "NullOutputStream.h"
 
-// Opens RecordingOutputStreams (every device uid is the same recorder) and keeps a pointer to the
-// last one.
+// Null outputs (paced in real time like a sound card) whose blocks one recorder keeps; every
+// device uid is the same recorder. Keeps a pointer to the last output for its underflow count.
 class RecordingBackend final : public quorvel::audio::AudioBackend {
 public:
     explicit RecordingBackend(double capacitySeconds) : m_capacitySeconds(capacitySeconds) {}
@@ -14,13 +15,16 @@ public:
                                                                   const quorvel::audio::AudioStreamFormat& format,
                                                                   quorvel::audio::AudioRenderer& renderer) override
     {
-        auto stream = std::make_unique<RecordingOutputStream>(format, renderer, m_capacitySeconds);
+        m_recorder.prepare(format, m_capacitySeconds);
+        auto stream = std::make_unique<quorvel::audio::NullOutputStream>(format, renderer, &m_recorder);
         m_last = stream.get();
         return stream;
     }
-    RecordingOutputStream* stream() const { return m_last; }
+    BlockRecorder& recorder() { return m_recorder; }
+    quorvel::audio::NullOutputStream* stream() const { return m_last; }
 
 private:
     double m_capacitySeconds;
-    RecordingOutputStream* m_last = nullptr;
+    BlockRecorder m_recorder;
+    quorvel::audio::NullOutputStream* m_last = nullptr;
 };

@@ -83,25 +83,22 @@ Result measure(AudioEngine& engine, ProbeBackend& backend, const QString& path, 
         if (prepared && !player.prepareToPlay())
             fail("prepareToPlay failed");
         std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));  // any phase of the period
-        ProbeOutputStream* stream = backend.stream();
-        if (stream) {
-            stream->arm();
-            (void)stream->takeWorstLatenessMs();
-        }
+        SoundProbe& probe = backend.probe();
+        probe.arm();
+        (void)probe.takeWorstLatenessMs();
         const auto start = Clock::now();
         if (!player.play())
             fail("play failed");
         const auto returned = Clock::now();
-        stream = backend.stream();
         const auto deadline = start + std::chrono::seconds(2);
-        while (stream->soundAt() == 0 && Clock::now() < deadline)
+        while (probe.soundAt() == 0 && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(50));
-        if (stream->soundAt() == 0)
+        if (probe.soundAt() == 0)
             fail("no sound within 2 s");
-        const std::int64_t heard = stream->soundAt();
+        const std::int64_t heard = probe.soundAt();
         result.latencyMs.push_back(double(heard - start.time_since_epoch().count()) / 1e6);
         result.playCallMs.push_back(std::chrono::duration<double, std::milli>(returned - start).count());
-        result.worstBlockLatenessMs = std::max(result.worstBlockLatenessMs, stream->takeWorstLatenessMs());
+        result.worstBlockLatenessMs = std::max(result.worstBlockLatenessMs, probe.takeWorstLatenessMs());
         player.stop();
         created.value().reset();
         idle(25);  // silent again and the voice freed

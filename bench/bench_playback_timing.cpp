@@ -68,7 +68,7 @@ double msBetween(Clock::time_point from, Clock::time_point to)
 }
 
 // The first frame in [from, to) where `test` holds for (left, right), or -1.
-std::int64_t firstFrame(const RecordingOutputStream& out, std::int64_t from, std::int64_t to,
+std::int64_t firstFrame(const BlockRecorder& out, std::int64_t from, std::int64_t to,
                         const std::function<bool(float, float)>& test)
 {
     for (std::int64_t frame = std::max<std::int64_t>(from, 0); frame < to; ++frame)
@@ -77,7 +77,7 @@ std::int64_t firstFrame(const RecordingOutputStream& out, std::int64_t from, std
     return -1;
 }
 
-std::int64_t lastFrame(const RecordingOutputStream& out, std::int64_t to, const std::function<bool(float, float)>& test)
+std::int64_t lastFrame(const BlockRecorder& out, std::int64_t to, const std::function<bool(float, float)>& test)
 {
     for (std::int64_t frame = to - 1; frame >= 0; --frame)
         if (test(out.sample(frame, 0), out.sample(frame, 1)))
@@ -145,7 +145,7 @@ QString loadAverage()
 
 class Bench {
 public:
-    Bench(CueProjectStore& store, AudioPlaybackController& player, RecordingOutputStream& out)
+    Bench(CueProjectStore& store, AudioPlaybackController& player, BlockRecorder& out)
         : m_store(store), m_player(player), m_out(out)
     {
     }
@@ -245,7 +245,7 @@ private:
 
     CueProjectStore& m_store;
     AudioPlaybackController& m_player;
-    RecordingOutputStream& m_out;
+    BlockRecorder& m_out;
     std::mt19937 m_random{29};
     std::uniform_int_distribution<std::int64_t> m_frames{0, 1 << 30};
 };
@@ -292,9 +292,10 @@ int main(int argc, char* argv[])
     player.togglePlayback(store.cue(faded), store);
     wait(0.1);
     player.reset();
-    RecordingOutputStream* out = backend.stream();
-    if (!out)
+    const audio::NullOutputStream* stream = backend.stream();
+    if (!stream)
         bench::fail(QStringLiteral("no output opened"));
+    BlockRecorder& out = backend.recorder();
 
     std::mt19937 loadRandom(11);
     std::uniform_int_distribution<int> burn(2000, 12000);
@@ -311,10 +312,10 @@ int main(int argc, char* argv[])
 
     const QString loadBefore = loadAverage();
     const Clock::time_point began = Clock::now();
-    (void)out->takeWorstLatenessMs();
-    const std::uint64_t underflowsBefore = out->underflowCount();
+    (void)out.takeWorstLatenessMs();
+    const std::uint64_t underflowsBefore = stream->underflowCount();
 
-    Bench bench(store, player, *out);
+    Bench bench(store, player, out);
     EndSeries trimEnds;
     EndSeries fadeOutEnds;
     EndSeries crossfadeEnds;
@@ -335,7 +336,7 @@ int main(int argc, char* argv[])
     std::printf("main-thread load: a 16 ms timer burning 2-12 ms of CPU at random (about 44 %% of the main thread)\n");
     std::printf("machine load average before %s, after %s; %.0f s; output worst lateness %.2f ms, underflows %llu\n",
                 qPrintable(loadBefore), qPrintable(loadAverage()), msBetween(began, Clock::now()) / 1000.0,
-                out->takeWorstLatenessMs(), static_cast<unsigned long long>(out->underflowCount() - underflowsBefore));
+                out.takeWorstLatenessMs(), static_cast<unsigned long long>(stream->underflowCount() - underflowsBefore));
     std::printf("\nEnds: absolute error against the due frame (early = before it, late = after it)\n");
     printHeader();
     bool met = printEnds("trimmed cue, trim end", trimEnds);

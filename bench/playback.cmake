@@ -2,5 +2,5 @@
 # command-to-sound latency, with the main thread under a UI-like load.
 add_executable(bench_playback_timing ${CMAKE_CURRENT_LIST_DIR}/bench_playback_timing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DefaultOutputOnly.h ${CMAKE_CURRENT_LIST_DIR}/RecordingBackend.h
-  ${CMAKE_CURRENT_LIST_DIR}/RecordingOutputStream.h)
+  ${CMAKE_CURRENT_LIST_DIR}/BlockRecorder.h)
 target_link_libraries(bench_playback_timing PRIVATE quorvel_playback)

@@ -5,9 +5,11 @@
 
 namespace quorvel::audio {
 
-NullOutputStream::NullOutputStream(const AudioStreamFormat& format, AudioRenderer& renderer)
+NullOutputStream::NullOutputStream(const AudioStreamFormat& format, AudioRenderer& renderer,
+                                   OutputBlockObserver* observer)
     : m_format(format)
     , m_renderer(renderer)
+    , m_observer(observer)
     , m_buffer(std::size_t(format.periodFrames) * std::size_t(format.channels))
 {
 }
@@ -51,10 +53,13 @@ void NullOutputStream::run()
     std::int64_t periodsRendered = 0;
     for (;;) {
         m_renderer.render(m_buffer.data(), m_format.periodFrames, m_format.channels);
+        if (m_observer)
+            m_observer->blockRendered(m_buffer.data(), m_format.periodFrames, m_format.channels,
+                                      origin + period * periodsRendered, Clock::now());
         ++periodsRendered;
-        const Clock::time_point due = origin + period * periodsRendered;
+        const Clock::time_point next = origin + period * periodsRendered;
         const Clock::time_point now = Clock::now();
-        if (now > due + period) {
+        if (now > next + period) {
             m_underflows.fetch_add(1, std::memory_order_relaxed);
             origin = now;
             periodsRendered = 0;

@@ -3,6 +3,7 @@
 #include "AudioBackend.h"
 #include "AudioOutputStream.h"
 #include "AudioRenderer.h"
+#include "OutputBlockObserver.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -16,10 +17,12 @@ namespace quorvel::audio {
 // A stream to nowhere: a clock thread calls the renderer one period at a time, each at its due
 // time on the steady clock, and drops the sound. A period that comes due more than one period
 // late counts as an underflow and the schedule restarts from now, so that a stalled machine
-// does not make the renderer catch up in a burst.
+// does not make the renderer catch up in a burst. An observer, when given, sees every block.
 class NullOutputStream final : public AudioOutputStream {
 public:
-    NullOutputStream(const AudioStreamFormat& format, AudioRenderer& renderer);
+    // `observer` (optional) must outlive the stream.
+    NullOutputStream(const AudioStreamFormat& format, AudioRenderer& renderer,
+                     OutputBlockObserver* observer = nullptr);
     ~NullOutputStream() override;
 
     bool start() override;
@@ -37,6 +40,7 @@ private:
 
     AudioStreamFormat m_format;
     AudioRenderer& m_renderer;
+    OutputBlockObserver* m_observer;
     std::vector<float> m_buffer;  // allocated here, written only by the clock thread
     std::thread m_clock;
     std::mutex m_mutex;  // guards m_stopping for the timed wait; never held while rendering

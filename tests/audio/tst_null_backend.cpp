@@ -1,5 +1,6 @@
 #include "AudioBackendSelection.h"
 #include "NullBackend.h"
+#include "NullOutputStream.h"
 #include "PulseTestServer.h"
 #include "TestToneRenderer.h"
 
@@ -10,6 +11,10 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include <sys/socket.h>
@@ -25,6 +30,7 @@ private slots:
     void pacesInRealTime_data();
     void pacesInRealTime();
     void stopEndsRenderingAndStartResumes();
+    void observerSeesEveryBlockOnItsSchedule();
     void fallsBackToNullWithoutAServer();
     void fallsBackToNullWhenTheServerDoesNotAnswer();
     void choosesPulseWhenTheServerAnswers();
@@ -90,6 +96,59 @@ void TestNullBackend::stopEndsRenderingAndStartResumes()
     QThread::msleep(50);
     stream.reset();  // destroying a running stream stops it
     QVERIFY(tone.calls() > callsAtStop);
+}
+
+namespace {
+
+// Counts what the output hands over; no allocation on the output's thread.
+class BlockTally final : public OutputBlockObserver {
+public:
+    void blockRendered(const float* samples, int frames, int channels, Clock::time_point due,
+                       Clock::time_point handedOver) noexcept override
+    {
+        blocks.fetch_add(1);
+        framesSeen.fetch_add(frames);
+        float peak = 0.0f;
+        for (int i = 0; i < frames * channels; ++i)
+            peak = std::max(peak, std::abs(samples[i]));
+        if (peak > loudest.load())
+            loudest.store(peak);
+        if (handedOver < due)
+            early.fetch_add(1);
+        if (lastDue != Clock::time_point{} && due - lastDue != period)
+            offSchedule.fetch_add(1);
+        lastDue = due;
+    }
+
+    Clock::duration period{};
+    Clock::time_point lastDue{};
+    std::atomic<std::int64_t> blocks{0};
+    std::atomic<std::int64_t> framesSeen{0};
+    std::atomic<float> loudest{0.0f};
+    std::atomic<int> early{0};
+    std::atomic<int> offSchedule{0};
+};
+
+} // namespace
+
+void TestNullBackend::observerSeesEveryBlockOnItsSchedule()
+{
+    TestToneRenderer tone(48000, {{440.0, 0.5}, {440.0, 0.5}});
+    BlockTally tally;
+    tally.period = std::chrono::duration_cast<OutputBlockObserver::Clock::duration>(std::chrono::milliseconds(10));
+    NullOutputStream stream({48000, 2, 480}, tone, &tally);
+    QVERIFY(stream.start());
+    QThread::msleep(300);
+    stream.stop();
+
+    // Every rendered block, as rendered, each due one period after the last (a stall restarts the
+    // schedule and counts as an underflow), none handed over before it was due.
+    QVERIFY(tally.blocks.load() > 10);
+    QCOMPARE(tally.blocks.load(), std::int64_t(tone.calls()));
+    QCOMPARE(tally.framesSeen.load(), std::int64_t(tone.frames()));
+    QVERIFY(std::abs(tally.loudest.load() - 0.5f) < 0.01f);
+    QVERIFY(tally.offSchedule.load() <= int(stream.underflowCount()));
+    QCOMPARE(tally.early.load(), 0);
 }
 
 void TestNullBackend::fallsBackToNullWithoutAServer()
