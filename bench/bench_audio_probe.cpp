@@ -43,19 +43,6 @@ void makeHourLongMp3(const QString& path, const QStringList& codec, const QStrin
         + muxerOptions + QStringList{path});
 }
 
-double medianMilliseconds(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 void compare(const char* label, const QString& path, int runs)
 {
     qint64 length = 0;
@@ -74,8 +61,8 @@ void compare(const char* label, const QString& path, int runs)
     };
     open();  // warm the page cache
     probe();
-    const double readerTime = medianMilliseconds(runs, open);
-    const double probeTime = medianMilliseconds(runs, probe);
+    const double readerTime = bench::medianMilliseconds(runs, open);
+    const double probeTime = bench::medianMilliseconds(runs, probe);
     std::printf("%-32s reader %8.2f ms  ffprobe %7.2f ms  ratio %6.3fx  length %lld frames = %.3f s "
                 "(ffprobe states %s s)\n",
         label, readerTime, probeTime, readerTime / probeTime, static_cast<long long>(length), double(length) / sampleRate,

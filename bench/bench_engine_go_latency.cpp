@@ -10,6 +10,7 @@
 
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
+#include "BenchSupport.h"
 #include "ProbeBackend.h"
 
 #include <QCoreApplication>
@@ -33,18 +34,9 @@ constexpr int kRate = 48000;
 constexpr int kPeriod = 480;
 constexpr double kPeriodMs = 1000.0 * kPeriod / kRate;
 
-[[noreturn]] void fail(const char* message)
-{
-    std::fprintf(stderr, "bench_engine_go_latency: %s\n", message);
-    std::exit(1);
-}
-
 void ffmpeg(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
-        fail("ffmpeg failed to make a fixture");
+    (void)bench::run(QStringList{"ffmpeg", "-v", "error", "-y"} + arguments);
 }
 
 // Lets the engine's timer run (it frees retired voices) for about `ms` milliseconds.
@@ -55,13 +47,6 @@ void idle(int ms)
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t index = std::min(values.size() - 1, std::size_t(p / 100.0 * double(values.size())));
-    return values[index];
 }
 
 struct Result {
@@ -78,23 +63,23 @@ Result measure(AudioEngine& engine, ProbeBackend& backend, const QString& path, 
     for (int i = 0; i < starts; ++i) {
         auto created = AudioFilePlayer::create(engine, path);
         if (!created)
-            fail("cannot open the cue");
+            bench::fail("cannot open the cue");
         AudioFilePlayer& player = *created.value();
         if (prepared && !player.prepareToPlay())
-            fail("prepareToPlay failed");
+            bench::fail("prepareToPlay failed");
         std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));  // any phase of the period
         SoundProbe& probe = backend.probe();
         probe.arm();
         (void)probe.takeWorstLatenessMs();
         const auto start = Clock::now();
         if (!player.play())
-            fail("play failed");
+            bench::fail("play failed");
         const auto returned = Clock::now();
         const auto deadline = start + std::chrono::seconds(2);
         while (probe.soundAt() == 0 && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         if (probe.soundAt() == 0)
-            fail("no sound within 2 s");
+            bench::fail("no sound within 2 s");
         const std::int64_t heard = probe.soundAt();
         result.latencyMs.push_back(double(heard - start.time_since_epoch().count()) / 1e6);
         result.playCallMs.push_back(std::chrono::duration<double, std::milli>(returned - start).count());
@@ -128,7 +113,7 @@ int main(int argc, char* argv[])
     {
         auto warmUp = AudioFilePlayer::create(engine, wav);
         if (!warmUp || !warmUp.value()->prepareToPlay())
-            fail("cannot open the output");
+            bench::fail("cannot open the output");
     }
     idle(50);
 
@@ -142,13 +127,13 @@ int main(int argc, char* argv[])
     for (const auto& [name, path] : {std::pair{"WAV", wav}, std::pair{"FLAC", flac}, std::pair{"MP3", mp3}}) {
         for (const bool prepared : {true, false}) {
             const Result result = measure(engine, backend, path, prepared, starts, random);
-            const double p99 = percentile(result.latencyMs, 99);
+            const double p99 = bench::percentile(result.latencyMs, 99);
             const double goal = prepared ? kPeriodMs + 1.0 : 20.0;
             met = met && p99 <= goal;
             std::printf("%-6s %-10s %8.2f %8.2f %8.2f %8.2f %10.2f %12.2f  %.2f %s\n", name,
-                        prepared ? "prepared" : "unprepared", percentile(result.latencyMs, 50),
-                        percentile(result.latencyMs, 90), p99, percentile(result.latencyMs, 100),
-                        percentile(result.playCallMs, 99), result.worstBlockLatenessMs, p99 / kPeriodMs,
+                        prepared ? "prepared" : "unprepared", bench::percentile(result.latencyMs, 50),
+                        bench::percentile(result.latencyMs, 90), p99, bench::percentile(result.latencyMs, 100),
+                        bench::percentile(result.playCallMs, 99), result.worstBlockLatenessMs, p99 / kPeriodMs,
                         p99 <= goal ? "ok" : "MISSED");
         }
     }

@@ -10,6 +10,7 @@
 
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
+#include "BenchSupport.h"
 #include "OfflineBackend.h"
 #include "OfflineOutputStream.h"
 
@@ -33,18 +34,9 @@ namespace {
 constexpr int kVoices = 8;
 constexpr int kRate = 48000;
 
-[[noreturn]] void fail(const char* message)
-{
-    std::fprintf(stderr, "bench_engine_throughput: %s\n", message);
-    std::exit(1);
-}
-
 void ffmpeg(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments);
-    if (!process.waitForFinished(600000) || process.exitCode() != 0)
-        fail("ffmpeg failed");
+    (void)bench::run(QStringList{"ffmpeg", "-v", "error", "-y"} + arguments);
 }
 
 struct Timing {
@@ -58,12 +50,6 @@ double cpuSeconds(int who)
     getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 Timing ffmpegSeconds(const QStringList& files)
@@ -87,23 +73,23 @@ Timing engineSeconds(const QStringList& files, double seconds)
     for (const QString& file : files) {
         auto created = AudioFilePlayer::create(engine, file);
         if (!created)
-            fail("cannot open a file");
+            bench::fail("cannot open a file");
         players.push_back(std::move(created.value()));
         players.back()->setVolume(1.0f / kVoices);
         if (!players.back()->play())
-            fail("play failed");
+            bench::fail("play failed");
     }
     OfflineOutputStream* stream = backend.stream();
     const std::int64_t total = std::int64_t(seconds * kRate) + kRate / 10;
     for (std::int64_t done = 0; done < total; done += kRate) {
         if (!stream->renderFrames(std::min<std::int64_t>(kRate, total - done)))
-            fail("render failed");
+            bench::fail("render failed");
         stream->takeRenderedSamples();
     }
     engine.poll();
     for (const auto& player : players)
         if (player->isPlaying())
-            fail("a cue did not reach its end");
+            bench::fail("a cue did not reach its end");
     players.clear();
     return Timing{double(timer.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_SELF) - cpu};
 }
@@ -146,12 +132,12 @@ int main(int argc, char* argv[])
             ours.push_back(mine.wall);
             oursCpu.push_back(mine.cpu);
         }
-        const double ratio = median(baseline) / median(ours);
+        const double ratio = bench::median(baseline) / bench::median(ours);
         if (QLatin1String(format) == QLatin1String("mp3"))
             met = ratio >= 0.8;
-        std::printf("%-6s %10.3f %10.3f %8.2f %12.3f %12.3f %10.2f %12.0f\n", format, median(baseline), median(ours),
-                    ratio, median(baselineCpu), median(oursCpu), median(baselineCpu) / median(oursCpu),
-                    seconds / median(ours));
+        std::printf("%-6s %10.3f %10.3f %8.2f %12.3f %12.3f %10.2f %12.0f\n", format, bench::median(baseline), bench::median(ours),
+                    ratio, bench::median(baselineCpu), bench::median(oursCpu), bench::median(baselineCpu) / bench::median(oursCpu),
+                    seconds / bench::median(ours));
     }
     std::printf("goal (MP3 ratio >= 0.8): %s\n", met ? "met" : "MISSED");
     return 0;

@@ -85,14 +85,6 @@ std::int64_t lastFrame(const BlockRecorder& out, std::int64_t to, const std::fun
     return -1;
 }
 
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(p / 100.0 * double(values.size())))];
-}
-
 // Signed errors of the ends in ms (negative: early), and the gain at every cut before silence.
 struct EndSeries {
     std::vector<double> errorMs;
@@ -116,23 +108,23 @@ bool printEnds(const char* name, const EndSeries& series)
         early += error < -kFrameMs / 2;
         late += error > kFrameMs / 2;
     }
-    const double p99 = percentile(magnitude, 99);
+    const double p99 = bench::percentile(magnitude, 99);
     const bool met = p99 <= kGoalMs;
-    std::printf("%-30s %8.3f %8.3f %8.3f %8.3f %8d %8d  %s\n", name, percentile(magnitude, 50),
-                percentile(magnitude, 90), p99, percentile(magnitude, 100), early, late,
+    std::printf("%-30s %8.3f %8.3f %8.3f %8.3f %8d %8d  %s\n", name, bench::percentile(magnitude, 50),
+                bench::percentile(magnitude, 90), p99, bench::percentile(magnitude, 100), early, late,
                 met ? "ok (p99 <= 1 ms)" : "MISSED (p99 > 1 ms)");
     if (!series.gainAtEarlyCut.empty())
         std::printf("%-30s %zu runs cut before silence; gain at the cut: median %.3f, largest %.3f\n", "",
-                    series.gainAtEarlyCut.size(), percentile(series.gainAtEarlyCut, 50),
-                    percentile(series.gainAtEarlyCut, 100));
+                    series.gainAtEarlyCut.size(), bench::percentile(series.gainAtEarlyCut, 50),
+                    bench::percentile(series.gainAtEarlyCut, 100));
     return met;
 }
 
 void printLatency(const char* name, const std::vector<double>& latencyMs)
 {
-    std::printf("%-30s %8.3f %8.3f %8.3f %8.3f %8s %8s  (min %.3f)\n", name, percentile(latencyMs, 50),
-                percentile(latencyMs, 90), percentile(latencyMs, 99), percentile(latencyMs, 100), "", "",
-                percentile(latencyMs, 0));
+    std::printf("%-30s %8.3f %8.3f %8.3f %8.3f %8s %8s  (min %.3f)\n", name, bench::percentile(latencyMs, 50),
+                bench::percentile(latencyMs, 90), bench::percentile(latencyMs, 99), bench::percentile(latencyMs, 100), "", "",
+                bench::percentile(latencyMs, 0));
 }
 
 QString loadAverage()

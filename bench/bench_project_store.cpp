@@ -108,15 +108,6 @@ private:
     double m_cpu = 0;
 };
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // The medians of a series of samples.
 struct Series {
     std::vector<double> wall;
@@ -126,7 +117,7 @@ struct Series {
         wall.push_back(sample.wall);
         cpu.push_back(sample.cpu);
     }
-    Sample median() const { return {::median(wall), ::median(cpu)}; }
+    Sample median() const { return {bench::median(wall), bench::median(cpu)}; }
 };
 
 // Runs the Python baseline once on a package and adds its samples to `series` by name.

@@ -179,22 +179,14 @@ RunResult playWithCrossfades(const QStringList& files, int seconds)
     return result;
 }
 
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(fraction * double(values.size())))];
-}
-
 void report(const char* label, int seconds, const RunResult& result)
 {
     const auto& latencies = result.totals.latencies;
     std::printf("%-18s %4d s  underflows %llu  crossfades %d  play failures %d  failed streams %d  "
                 "latency ms min %.1f median %.1f max %.1f\n",
                 label, seconds, static_cast<unsigned long long>(result.totals.underflows), result.crossfades,
-                result.playFailures, result.totals.failedStreams, percentile(latencies, 0.0) * 1000.0,
-                percentile(latencies, 0.5) * 1000.0, percentile(latencies, 1.0) * 1000.0);
+                result.playFailures, result.totals.failedStreams, bench::percentile(latencies, 0) * 1000.0,
+                bench::percentile(latencies, 50) * 1000.0, bench::percentile(latencies, 100) * 1000.0);
     std::fflush(stdout);
 }
 

@@ -68,19 +68,6 @@ QString makeHour(const QDir& dir, const QString& name, const QString& minute, co
     return path;
 }
 
-double medianMilliseconds(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 long maxResidentKilobytes()
 {
     rusage usage{};
@@ -97,17 +84,17 @@ void analyzeOnce(const QString& path)
 
 void compare(const char* label, const QString& hour, int runs)
 {
-    const double decoding = medianMilliseconds(runs, [&] {
+    const double decoding = bench::medianMilliseconds(runs, [&] {
         run({"ffmpeg", "-v", "error", "-nostdin", "-i", hour, "-f", "null", "-"});
     });
-    const double analysis = medianMilliseconds(runs, [&] { analyzeOnce(hour); });
+    const double analysis = bench::medianMilliseconds(runs, [&] { analyzeOnce(hour); });
 
     // A cached load: the analysis above wrote nothing, so write the cache as a first load would.
     WaveformModel warm;
     warm.load(hour);
     while (warm.isLoading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double cached = medianMilliseconds(std::max(runs, 5), [&] {
+    const double cached = bench::medianMilliseconds(std::max(runs, 5), [&] {
         WaveformModel model;
         model.load(hour);
         while (model.isLoading())
