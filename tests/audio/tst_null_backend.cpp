@@ -23,6 +23,32 @@
 
 using namespace quorvel::audio;
 
+namespace {
+
+// Points PULSE_SERVER somewhere else for the guard's life, then puts it back as it was.
+class PulseServerOverride {
+public:
+    explicit PulseServerOverride(const QByteArray& server)
+        : m_saved(qgetenv("PULSE_SERVER"))
+        , m_wasSet(qEnvironmentVariableIsSet("PULSE_SERVER"))
+    {
+        qputenv("PULSE_SERVER", server);
+    }
+    ~PulseServerOverride()
+    {
+        if (m_wasSet)
+            qputenv("PULSE_SERVER", m_saved);
+        else
+            qunsetenv("PULSE_SERVER");
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_wasSet;
+};
+
+} // namespace
+
 class TestNullBackend : public QObject {
     Q_OBJECT
 
@@ -153,14 +179,10 @@ void TestNullBackend::observerSeesEveryBlockOnItsSchedule()
 
 void TestNullBackend::fallsBackToNullWithoutAServer()
 {
-    const QByteArray saved = qgetenv("PULSE_SERVER");
-    const bool wasSet = qEnvironmentVariableIsSet("PULSE_SERVER");
-    qputenv("PULSE_SERVER", "unix:/nonexistent/quorvel-test/native");
-    AudioBackendSelection selection = createSystemBackend();
-    if (wasSet)
-        qputenv("PULSE_SERVER", saved);
-    else
-        qunsetenv("PULSE_SERVER");
+    AudioBackendSelection selection = [] {
+        const PulseServerOverride noServer("unix:/nonexistent/quorvel-test/native");
+        return createSystemBackend();
+    }();
 
     QVERIFY(selection.backend);
     QVERIFY(selection.usesNullOutput);
@@ -192,17 +214,13 @@ void TestNullBackend::fallsBackToNullWhenTheServerDoesNotAnswer()
     QCOMPARE(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
     QCOMPARE(::listen(listener, 8), 0);
 
-    const QByteArray saved = qgetenv("PULSE_SERVER");
-    const bool wasSet = qEnvironmentVariableIsSet("PULSE_SERVER");
-    qputenv("PULSE_SERVER", "unix:" + path);
     QElapsedTimer elapsed;
-    elapsed.start();
-    AudioBackendSelection selection = createSystemBackend(std::chrono::milliseconds(300));
+    AudioBackendSelection selection = [&] {
+        const PulseServerOverride silentServer("unix:" + path);
+        elapsed.start();
+        return createSystemBackend(std::chrono::milliseconds(300));
+    }();
     const qint64 waited = elapsed.elapsed();
-    if (wasSet)
-        qputenv("PULSE_SERVER", saved);
-    else
-        qunsetenv("PULSE_SERVER");
 
     QVERIFY(selection.backend);
     QVERIFY(selection.usesNullOutput);
