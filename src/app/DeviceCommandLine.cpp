@@ -8,6 +8,11 @@ namespace {
 const QString devicesCommand = QStringLiteral("devices");
 }
 
+QStringList usageLines()
+{
+    return {QStringLiteral("quorvel-player devices")};
+}
+
 bool isSubcommand(const QStringList& arguments)
 {
     return arguments.size() >= 2 && arguments.at(1) == devicesCommand;
@@ -18,7 +23,7 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
     if (!isSubcommand(arguments))
         return std::nullopt;
     if (arguments.size() != 2) {
-        err << "usage: quorvel-player devices\n";
+        err << "usage: " << usageLines().constFirst() << '\n';
         err.flush();
         return 2;
     }

@@ -16,4 +16,7 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
 // Whether the first argument after the program names this subcommand.
 bool isSubcommand(const QStringList& arguments);
 
+// The usage lines of the subcommand (each "quorvel-player ...", without "usage: ").
+QStringList usageLines();
+
 } // namespace quorvel::DeviceCommandLine

@@ -17,8 +17,7 @@ const QString importCommand = QStringLiteral("import");
 
 int usage(QTextStream& err)
 {
-    err << "usage: quorvel-player check PACKAGE | quorvel-player dump PACKAGE"
-           " | quorvel-player import PACKAGE FILE...\n";
+    err << "usage: " << usageLines().join(QStringLiteral(" | ")) << '\n';
     err.flush();
     return 2;
 }
@@ -65,6 +64,12 @@ int totalCueCount(const CueProject& project)
 }
 
 } // namespace
+
+QStringList usageLines()
+{
+    return {QStringLiteral("quorvel-player check PACKAGE"), QStringLiteral("quorvel-player dump PACKAGE"),
+            QStringLiteral("quorvel-player import PACKAGE FILE...")};
+}
 
 bool isSubcommand(const QStringList& arguments)
 {

@@ -31,7 +31,7 @@ struct Options {
 
 int usage(QTextStream& err)
 {
-    err << "usage: quorvel-player play PACKAGE [--playlist NAME] [--device UID] [--repeat off|one|all]\n";
+    err << "usage: " << usageLines().constFirst() << '\n';
     err.flush();
     return 2;
 }
@@ -61,6 +61,11 @@ std::optional<QUuid> playlistNamed(const CueProject& project, const QString& nam
 }
 
 } // namespace
+
+QStringList usageLines()
+{
+    return {QStringLiteral("quorvel-player play PACKAGE [--playlist NAME] [--device UID] [--repeat off|one|all]")};
+}
 
 bool isSubcommand(const QStringList& arguments)
 {

@@ -34,7 +34,7 @@ struct Options {
 
 int usage(QTextStream& err)
 {
-    err << "usage: quorvel-player render PACKAGE --out FILE.wav [--playlist NAME] [--rate HZ]\n";
+    err << "usage: " << usageLines().constFirst() << '\n';
     err.flush();
     return 2;
 }
@@ -69,6 +69,11 @@ std::optional<QList<Cue>> cuesToRender(const CueProject& project, const std::opt
 }
 
 } // namespace
+
+QStringList usageLines()
+{
+    return {QStringLiteral("quorvel-player render PACKAGE --out FILE.wav [--playlist NAME] [--rate HZ]")};
+}
 
 bool isSubcommand(const QStringList& arguments)
 {

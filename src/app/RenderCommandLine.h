@@ -20,4 +20,7 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
 
 bool isSubcommand(const QStringList& arguments);
 
+// The usage lines of the subcommand (each "quorvel-player ...", without "usage: ").
+QStringList usageLines();
+
 } // namespace quorvel::RenderCommandLine

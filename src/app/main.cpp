@@ -1,31 +1,67 @@
+#include "ApplicationCommandLine.h"
+#include "ApplicationPalette.h"
 #include "DeviceCommandLine.h"
 #include "PackageCommandLine.h"
 #include "PlayCommandLine.h"
+#include "QuorvelPlayerApp.h"
 #include "RenderCommandLine.h"
+#include "SingleInstanceChannel.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QMainWindow>
+#include <QLibraryInfo>
+#include <QSettings>
+#include <QStyleFactory>
 #include <QTextStream>
+#include <QTranslator>
 
 #include <cstdio>
+#include <variant>
+
+namespace {
+
+// Qt's own dialogs and buttons speak the application's language.
+void installJapaneseTranslations(QApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+// The light palette, or the dark one when QUORVEL_APPEARANCE=dark (how a desktop's dark mode
+// reaches the application here).
+void applyAppearance()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const auto appearance = quorvel::ui::ApplicationPalette::appearanceNamed(qEnvironmentVariable("QUORVEL_APPEARANCE"));
+    QApplication::setPalette(quorvel::ui::ApplicationPalette::palette(
+        appearance.value_or(quorvel::ui::ApplicationPalette::Appearance::light)));
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvel Player"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
+
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
+    QFile standardOutput;
+    QFile standardError;
+    (void)standardOutput.open(stdout, QIODevice::WriteOnly);
+    (void)standardError.open(stderr, QIODevice::WriteOnly);
+    QTextStream out(&standardOutput);
+    QTextStream err(&standardError);
+
     if (quorvel::PackageCommandLine::isSubcommand(arguments) || quorvel::DeviceCommandLine::isSubcommand(arguments)
         || quorvel::RenderCommandLine::isSubcommand(arguments) || quorvel::PlayCommandLine::isSubcommand(arguments)) {
         QCoreApplication app(argc, argv);
-        QFile standardOutput;
-        QFile standardError;
-        (void)standardOutput.open(stdout, QIODevice::WriteOnly);
-        (void)standardError.open(stderr, QIODevice::WriteOnly);
-        QTextStream out(&standardOutput);
-        QTextStream err(&standardError);
         if (auto exitCode = quorvel::DeviceCommandLine::run(arguments, out, err))
             return *exitCode;
         if (auto exitCode = quorvel::RenderCommandLine::run(arguments, out, err))
@@ -35,12 +71,30 @@ int main(int argc, char* argv[])
         return *quorvel::PackageCommandLine::run(arguments, out, err);
     }
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quorvel Player"));
+    const auto parsed = quorvel::ApplicationCommandLine::parse(arguments, out, err);
+    if (const int* exitCode = std::get_if<int>(&parsed))
+        return *exitCode;
+    std::optional<QString> package = std::get<quorvel::ApplicationCommandLine::StartWindow>(parsed).package;
+    if (package)
+        package = QDir::current().absoluteFilePath(*package);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quorvel Player"));
-    window.resize(1100, 720);
-    window.show();
+    QApplication app(argc, argv);
+    installJapaneseTranslations(app);
+    applyAppearance();
+
+    // One instance per user: a running one takes the package and comes forward.
+    quorvel::SingleInstanceChannel instance(quorvel::SingleInstanceChannel::defaultSocketPath());
+    if (instance.handOver(package) == quorvel::SingleInstanceChannel::HandOver::delivered)
+        return 0;
+    instance.listen();
+
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
+                       QStringLiteral("QuorvelPlayer"));
+    quorvel::QuorvelPlayerApp quorvel(settings);
+    QObject::connect(&instance, &quorvel::SingleInstanceChannel::packageRequested, &quorvel,
+                     &quorvel::QuorvelPlayerApp::openPackageFromSystem);
+    QObject::connect(&instance, &quorvel::SingleInstanceChannel::activationRequested, &quorvel,
+                     &quorvel::QuorvelPlayerApp::bringProjectWindowForward);
+    quorvel.start(package);
     return app.exec();
 }

@@ -107,7 +107,11 @@ QStringList runImportPanel(UserPrompts& prompts)
 
 bool isProjectPackagePath(const QString& path)
 {
-    return QFileInfo(path).suffix().toLower() == QStringLiteral("qvp");
+    QString name = path;
+    // A package is a folder: "Show.qvp/" names it as well.
+    while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    return QFileInfo(name).suffix().compare(QStringLiteral("qvp"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace quorvel::ui::ProjectFileActions

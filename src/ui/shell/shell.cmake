@@ -1,3 +1,11 @@
 target_sources(quorvel_ui PRIVATE
+  shell/ApplicationCommands.cpp
+  shell/ApplicationWindows.cpp
   shell/ProjectFileActions.cpp
+  shell/ProjectStartView.cpp
+  shell/ProjectWindow.cpp
+  shell/ProjectWindowFrameRule.cpp
+  shell/TextEditing.cpp
+  shell/WindowErrorAlert.cpp
+  shell/WorkspaceContainer.cpp
 )

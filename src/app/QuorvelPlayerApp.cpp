@@ -1,0 +1,100 @@
+#include "QuorvelPlayerApp.h"
+
+#include "ApplicationCommands.h"
+#include "ApplicationServices.h"
+#include "ApplicationWindows.h"
+#include "AudioBackendSelection.h"
+#include "AudioEngine.h"
+#include "AudioPlaybackController.h"
+#include "CueProjectStore.h"
+#include "KeyboardShortcutPreferences.h"
+#include "PlaybackCommandState.h"
+#include "ProjectFileActions.h"
+#include "ProjectWindow.h"
+#include "QtUserPrompts.h"
+#include "QuorvelApplicationDelegate.h"
+#include "SystemOutputDeviceHardware.h"
+#include "TimerPlaybackScheduler.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QProcessEnvironment>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace quorvel {
+
+QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+{
+    // The shared objects, once, in the order they depend on each other.
+    m_store = std::make_unique<CueProjectStore>();
+    m_shortcutPreferences = std::make_unique<KeyboardShortcutPreferences>(&m_settings);
+    audio::AudioBackendSelection backend = audio::createSystemBackend();
+    if (backend.usesNullOutput) {
+        QTextStream err(stderr);
+        err << "quorvel-player: no sound server answered; playing to no output (" << QString::fromStdString(backend.reason)
+            << ")\n";
+    }
+    m_backend = std::move(backend.backend);
+    m_engine = std::make_unique<audio::AudioEngine>(*m_backend);
+    m_scheduler = std::make_unique<TimerPlaybackScheduler>();
+    m_devices = std::make_unique<SystemOutputDeviceHardware>();
+    m_player = std::make_unique<AudioPlaybackController>(*m_engine, *m_scheduler, *m_devices);
+    m_commandState = std::make_unique<PlaybackCommandState>(*m_player);
+
+    m_prompts = std::make_unique<ui::QtUserPrompts>();
+    m_services = std::make_unique<ui::ApplicationServices>(ui::ApplicationServices{
+        *m_store, *m_player, *m_commandState, *m_shortcutPreferences, *m_prompts, *m_scheduler, m_settings});
+    m_windows = std::make_unique<ui::ApplicationWindows>(*m_services);
+    m_projectWindow = std::make_unique<ui::ProjectWindow>(*m_services);
+    m_windows->setProjectWindow(m_projectWindow.get());
+    m_commands = std::make_unique<ui::ApplicationCommands>(*m_services, *m_windows, [] { QCoreApplication::quit(); });
+    m_commands->install(m_projectWindow->menuBar());
+    m_delegate = std::make_unique<ui::QuorvelApplicationDelegate>(*m_projectWindow->menuBar(), *m_scheduler);
+
+    connect(m_projectWindow.get(), &ui::ProjectWindow::closeRequested, this, [this] { m_commands->quit(); });
+    connect(m_projectWindow.get(), &ui::ProjectWindow::firstShown, this, [this] {
+        static QTextStream out(stdout);
+        ui::performMenuVerificationIfRequested(*m_projectWindow->menuBar(), QProcessEnvironment::systemEnvironment(),
+                                               out, [] { QCoreApplication::quit(); });
+    });
+}
+
+QuorvelPlayerApp::~QuorvelPlayerApp()
+{
+    // Nothing plays on into the destruction of the engine.
+    m_player->reset();
+    m_delegate.reset();
+    m_commands.reset();
+    m_windows.reset();
+    m_projectWindow.reset();
+}
+
+void QuorvelPlayerApp::start(const std::optional<QString>& package)
+{
+    m_delegate->applicationDidFinishLaunching();
+    m_projectWindow->show();
+    if (package)
+        QTimer::singleShot(0, this, [this, path = *package] { openPackageFromSystem(path); });
+}
+
+void QuorvelPlayerApp::openPackageFromSystem(const QString& path)
+{
+    bringProjectWindowForward();
+    if (!ui::ProjectFileActions::isProjectPackagePath(path))
+        return;
+    ui::ProjectFileActions::openProjectAt(path, *m_store, *m_player, *m_prompts);
+}
+
+void QuorvelPlayerApp::bringProjectWindowForward()
+{
+    if (!m_projectWindow->isVisible())
+        m_projectWindow->show();
+    ui::ApplicationWindows::bringForward(m_projectWindow.get());
+}
+
+} // namespace quorvel

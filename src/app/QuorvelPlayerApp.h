@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+class QTextStream;
+
+namespace quorvel {
+
+class AudioPlaybackController;
+class CueProjectStore;
+class KeyboardShortcutPreferences;
+class PlaybackCommandState;
+class SystemOutputDeviceHardware;
+class TimerPlaybackScheduler;
+
+namespace audio {
+class AudioBackend;
+class AudioEngine;
+} // namespace audio
+
+namespace ui {
+struct ApplicationServices;
+class ApplicationCommands;
+class ApplicationWindows;
+class ProjectWindow;
+class QtUserPrompts;
+class QuorvelApplicationDelegate;
+} // namespace ui
+
+// The window application: it creates the shared objects of the process once (the store, the
+// player, the command state over that player and the shortcut preferences), the project window
+// with its menus and key monitor, and opens the packages the system hands it. Lives as long as
+// the process's event loop.
+class QuorvelPlayerApp : public QObject {
+    Q_OBJECT
+
+public:
+    // `settings` holds the user settings and must outlive the application object.
+    explicit QuorvelPlayerApp(QSettings& settings, QObject* parent = nullptr);
+    ~QuorvelPlayerApp() override;
+
+    // Shows the project window; then opens `package` as a package handed over by the system.
+    void start(const std::optional<QString>& package);
+
+    // A package handed to the application (from the command line or another instance): opened
+    // when its extension is "qvp" in any case, otherwise ignored. Brings the project window forward.
+    void openPackageFromSystem(const QString& path);
+    void bringProjectWindowForward();
+
+    CueProjectStore& store() { return *m_store; }
+    AudioPlaybackController& player() { return *m_player; }
+    ui::ProjectWindow& projectWindow() { return *m_projectWindow; }
+    ui::ApplicationCommands& commands() { return *m_commands; }
+
+private:
+    QSettings& m_settings;
+    std::unique_ptr<CueProjectStore> m_store;
+    std::unique_ptr<KeyboardShortcutPreferences> m_shortcutPreferences;
+    std::unique_ptr<audio::AudioBackend> m_backend;
+    std::unique_ptr<audio::AudioEngine> m_engine;
+    std::unique_ptr<TimerPlaybackScheduler> m_scheduler;
+    std::unique_ptr<SystemOutputDeviceHardware> m_devices;
+    std::unique_ptr<AudioPlaybackController> m_player;
+    std::unique_ptr<PlaybackCommandState> m_commandState;
+    std::unique_ptr<ui::QtUserPrompts> m_prompts;
+    std::unique_ptr<ui::ApplicationServices> m_services;
+    std::unique_ptr<ui::ApplicationWindows> m_windows;
+    std::unique_ptr<ui::ProjectWindow> m_projectWindow;
+    std::unique_ptr<ui::ApplicationCommands> m_commands;
+    std::unique_ptr<ui::QuorvelApplicationDelegate> m_delegate;
+};
+
+} // namespace quorvel

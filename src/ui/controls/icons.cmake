@@ -1,0 +1,2 @@
+target_sources(quorvel_ui PRIVATE controls/IconCatalogue.cpp)
+target_sources(quorvel_ui PRIVATE controls/ApplicationPalette.cpp)

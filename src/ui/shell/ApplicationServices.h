@@ -1,0 +1,31 @@
+#pragma once
+
+class QSettings;
+
+namespace quorvel {
+class AudioPlaybackController;
+class CueProjectStore;
+class KeyboardShortcutPreferences;
+class PlaybackCommandState;
+class PlaybackScheduler;
+} // namespace quorvel
+
+namespace quorvel::ui {
+
+class UserPrompts;
+
+// The long-lived objects of the process that every window and menu shares. One set exists,
+// created by the application at start; every member outlives the windows.
+struct ApplicationServices {
+    CueProjectStore& store;
+    AudioPlaybackController& player;
+    PlaybackCommandState& commandState;
+    KeyboardShortcutPreferences& shortcutPreferences;
+    UserPrompts& prompts;
+    // Every delay of the windows (flash, menu cleanup, full screen) runs on it.
+    PlaybackScheduler& scheduler;
+    // The user settings (display settings; the bindings live in shortcutPreferences).
+    QSettings& settings;
+};
+
+} // namespace quorvel::ui

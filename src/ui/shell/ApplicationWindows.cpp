@@ -1,0 +1,99 @@
+#include "ApplicationWindows.h"
+
+#include "ApplicationServices.h"
+#include "CurrentClockWindowController.h"
+#include "ProjectWindow.h"
+#include "SettingsWindow.h"
+#include "TrimEditorWindow.h"
+
+namespace quorvel::ui {
+
+ApplicationWindows::ApplicationWindows(ApplicationServices& services, QObject* parent)
+    : QObject(parent)
+    , m_services(services)
+{
+}
+
+ApplicationWindows::~ApplicationWindows()
+{
+    for (const QPointer<TrimEditorWindow>& editor : std::as_const(m_trimEditors))
+        delete editor.data();
+    delete m_settingsWindow.data();
+}
+
+void ApplicationWindows::setProjectWindow(ProjectWindow* window)
+{
+    m_projectWindow = window;
+    emit windowsChanged();
+}
+
+TrimEditorWindow* ApplicationWindows::showTrimEditor(const QUuid& cueID)
+{
+    TrimEditorWindow* editor = trimEditor(cueID);
+    if (!editor) {
+        editor = new TrimEditorWindow(cueID);
+        m_trimEditors.append(editor);
+        connect(editor, &QObject::destroyed, this, [this] {
+            m_trimEditors.removeAll(nullptr);
+            emit windowsChanged();
+        });
+        editor->show();
+        emit windowsChanged();
+    }
+    bringForward(editor);
+    return editor;
+}
+
+TrimEditorWindow* ApplicationWindows::trimEditor(const QUuid& cueID) const
+{
+    for (const QPointer<TrimEditorWindow>& editor : m_trimEditors)
+        if (editor && editor->cueID() == cueID)
+            return editor;
+    return nullptr;
+}
+
+SettingsWindow* ApplicationWindows::showSettings()
+{
+    if (!m_settingsWindow) {
+        m_settingsWindow = new SettingsWindow;
+        emit windowsChanged();
+    }
+    m_settingsWindow->show();
+    bringForward(m_settingsWindow);
+    return m_settingsWindow;
+}
+
+CurrentClockWindowController& ApplicationWindows::clock()
+{
+    if (!m_clock)
+        m_clock = std::make_unique<CurrentClockWindowController>(m_services.settings, m_services.scheduler);
+    return *m_clock;
+}
+
+QList<QWidget*> ApplicationWindows::openWindows() const
+{
+    QList<QWidget*> windows;
+    const auto addIfOpen = [&](QWidget* window) {
+        if (window && window->isVisible())
+            windows.append(window);
+    };
+    addIfOpen(m_projectWindow);
+    for (const QPointer<TrimEditorWindow>& editor : m_trimEditors)
+        addIfOpen(editor);
+    addIfOpen(m_settingsWindow);
+    if (m_clock)
+        addIfOpen(m_clock->window());
+    return windows;
+}
+
+void ApplicationWindows::bringForward(QWidget* window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace quorvel::ui

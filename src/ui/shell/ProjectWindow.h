@@ -1,0 +1,65 @@
+#pragma once
+
+#include "KeyboardShortcutActionID.h"
+#include "ProjectWindowFrameRule.h"
+
+#include <QMainWindow>
+
+class QStackedWidget;
+
+namespace quorvel::ui {
+
+struct ApplicationServices;
+class ProjectStartView;
+class WindowErrorAlert;
+class WorkspaceContainer;
+
+// The one window the operator works in: the start screen while no project is open, the
+// workspace while one is. Its title is the project's, with the unsaved mark; its menu bar acts
+// for every window of the application. Closing it asks to quit.
+class ProjectWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static inline const QString identifier = QStringLiteral("QuorvelPlayer.projectWindow");
+    static constexpr int startMinimumWidth = 560;
+    static constexpr int startMinimumHeight = 360;
+
+    explicit ProjectWindow(ApplicationServices& services, QWidget* parent = nullptr);
+    ~ProjectWindow() override;
+
+    ProjectStartView* startView() const { return m_startView; }
+    WorkspaceContainer* workspace() const { return m_workspace; }
+    bool isShowingWorkspace() const;
+
+    // The project was closed: the start screen shows again as in a fresh window (centred once).
+    void startAfresh();
+
+    // A playback key matched in this window: light its button, then run the command.
+    void handleKeyboardShortcut(KeyboardShortcutActionID action);
+
+signals:
+    // The first time the window is shown (the menu self-check runs then).
+    void firstShown();
+    // The window manager's close button: the application decides (the quit flow).
+    void closeRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void updateContent();
+    void updateTitle();
+    void applyFrameAction(ProjectWindowFrameRule::Action action);
+
+    ApplicationServices& m_services;
+    QStackedWidget* m_pages;
+    ProjectStartView* m_startView;
+    WorkspaceContainer* m_workspace;
+    WindowErrorAlert* m_errorAlert;
+    ProjectWindowFrameRule m_frameRule;
+    bool m_wasShown = false;
+};
+
+} // namespace quorvel::ui

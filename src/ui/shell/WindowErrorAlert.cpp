@@ -1,0 +1,69 @@
+#include "WindowErrorAlert.h"
+
+#include "AudioPlaybackController.h"
+#include "CueProjectStore.h"
+#include "UserPrompts.h"
+
+#include <QTimer>
+
+namespace quorvel::ui {
+
+std::optional<WindowErrorAlert::Content> WindowErrorAlert::content(const std::optional<QString>& storeTitle,
+                                                                   const std::optional<QString>& storeMessage,
+                                                                   const std::optional<QString>& playerTitle,
+                                                                   const std::optional<QString>& playerMessage)
+{
+    if (!storeMessage && !playerMessage)
+        return std::nullopt;
+    return Content{storeTitle.value_or(playerTitle.value_or(QStringLiteral("エラー"))),
+                   storeMessage.value_or(playerMessage.value_or(QStringLiteral("不明なエラー")))};
+}
+
+WindowErrorAlert::WindowErrorAlert(CueProjectStore& store, AudioPlaybackController& player, UserPrompts& prompts,
+                                   QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_player(player)
+    , m_prompts(prompts)
+{
+    connect(&m_store, &CueProjectStore::lastErrorChanged, this, &WindowErrorAlert::presentSoon);
+    connect(&m_player, &AudioPlaybackController::errorMessageChanged, this, &WindowErrorAlert::presentSoon);
+    presentSoon();
+}
+
+void WindowErrorAlert::setIncludesPlayerErrors(bool includes)
+{
+    m_includesPlayerErrors = includes;
+    presentSoon();
+}
+
+void WindowErrorAlert::presentSoon()
+{
+    if (m_isPending || m_isPresenting)
+        return;
+    m_isPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_isPending = false;
+        present();
+    });
+}
+
+void WindowErrorAlert::present()
+{
+    const bool withPlayer = m_includesPlayerErrors;
+    const std::optional<Content> shown =
+        content(m_store.lastErrorTitle(), m_store.lastError(), withPlayer ? m_player.errorTitle() : std::nullopt,
+                withPlayer ? m_player.errorMessage() : std::nullopt);
+    if (!shown)
+        return;
+    m_isPresenting = true;
+    m_prompts.showMessage(shown->title, shown->message);
+    m_isPresenting = false;
+    m_store.clearLastError();
+    if (withPlayer)
+        m_player.clearError();
+    // An error raised while the alert was open (or by clearing) is shown next.
+    presentSoon();
+}
+
+} // namespace quorvel::ui

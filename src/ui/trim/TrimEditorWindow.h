@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QUuid>
+#include <QWidget>
+
+namespace quorvel::ui {
+
+// The window in which one cue is trimmed; one per cue, closed and freed when the operator closes it.
+class TrimEditorWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int defaultWidth = 1380;
+    static constexpr int defaultHeight = 820;
+    static constexpr int minimumWidth = 1000;
+    static constexpr int minimumHeight = 650;
+
+    explicit TrimEditorWindow(const QUuid& cueID, QWidget* parent = nullptr);
+
+    QUuid cueID() const { return m_cueID; }
+
+private:
+    QUuid m_cueID;
+};
+
+} // namespace quorvel::ui

@@ -1,0 +1,1 @@
+target_sources(quorvel_ui PRIVATE trim/TrimEditorWindow.cpp)
