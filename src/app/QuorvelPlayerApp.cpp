@@ -56,7 +56,6 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, QObject* parent)
     m_commands->install(m_projectWindow->menuBar());
     m_delegate = std::make_unique<ui::QuorvelApplicationDelegate>(*m_projectWindow->menuBar(), *m_scheduler);
 
-    connect(m_projectWindow.get(), &ui::ProjectWindow::closeRequested, this, [this] { m_commands->quit(); });
     connect(m_projectWindow.get(), &ui::ProjectWindow::firstShown, this, [this] {
         static QTextStream out(stdout);
         ui::performMenuVerificationIfRequested(*m_projectWindow->menuBar(), QProcessEnvironment::systemEnvironment(),

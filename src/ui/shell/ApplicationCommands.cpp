@@ -123,6 +123,10 @@ void ApplicationCommands::install(QMenuBar* bar)
         connect(menu, &QMenu::aboutToShow, this, &ApplicationCommands::updateEnablement);
     connect(m_windowMenu, &QMenu::aboutToShow, this, &ApplicationCommands::rebuildWindowMenu);
 
+    // The window manager's close button on the project window asks to quit.
+    if (ProjectWindow* window = m_windows.projectWindow())
+        connect(window, &ProjectWindow::closeRequested, this, &ApplicationCommands::quit);
+
     updatePlaybackTitles();
     updateEnablement();
     rebuildWindowMenu();

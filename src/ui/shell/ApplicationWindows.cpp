@@ -63,6 +63,11 @@ SettingsWindow* ApplicationWindows::showSettings()
     return m_settingsWindow;
 }
 
+SettingsWindow* ApplicationWindows::settingsWindow() const
+{
+    return m_settingsWindow;
+}
+
 CurrentClockWindowController& ApplicationWindows::clock()
 {
     if (!m_clock)

@@ -36,7 +36,7 @@ public:
     TrimEditorWindow* trimEditor(const QUuid& cueID) const;
 
     SettingsWindow* showSettings();
-    SettingsWindow* settingsWindow() const { return m_settingsWindow; }
+    SettingsWindow* settingsWindow() const;
 
     // The one clock controller, made on first use.
     CurrentClockWindowController& clock();
