@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+
+class QPainter;
+class QPointF;
+
+namespace quorvel::ui {
+
+// Text whose digits all take the same width, so that a running time or date does not shift as
+// its digits change. Each digit is centred in a cell as wide as the font's widest digit; the
+// other characters keep their own advance. (The font feature for tabular figures cannot be
+// switched on through Qt 6.4.)
+class TabularDigitText {
+public:
+    explicit TabularDigitText(const QFont& font);
+
+    const QFont& font() const { return m_font; }
+    double digitAdvance() const { return m_digitAdvance; }
+    double ascent() const { return m_metrics.ascent(); }
+    double height() const { return m_metrics.height(); }
+
+    double width(const QString& text) const;
+    // Draws `text` starting at `baselineStart` with the painter's current pen.
+    void draw(QPainter& painter, const QPointF& baselineStart, const QString& text) const;
+
+private:
+    template <typename RunVisitor>
+    void forEachRun(const QString& text, RunVisitor visit) const;
+
+    QFont m_font;
+    QFontMetricsF m_metrics;
+    double m_digitAdvance = 0;
+};
+
+} // namespace quorvel::ui

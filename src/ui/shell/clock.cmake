@@ -1,0 +1,9 @@
+target_sources(quorvel_ui PRIVATE
+  shell/CurrentClockWindowController.cpp
+  shell/FullscreenClockColor.cpp
+  shell/FullscreenClockColorButton.cpp
+  shell/FullscreenClockColorSetting.cpp
+  shell/FullscreenClockLayout.cpp
+  shell/FullscreenClockView.cpp
+  shell/TabularDigitText.cpp
+)
