@@ -1,0 +1,168 @@
+// The window application as a user meets it: the real program, its menu self-check, one
+// instance per user, and a cue fired from the keyboard in a real X display heard on a private
+// sound server.
+#include "CueProjectStore.h"
+#include "AudioFixtures.h"
+#include "RealWindowSession.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace quorvel;
+
+namespace {
+
+const QString program = QStringLiteral(QUORVEL_PLAYER_BINARY);
+
+// A show with one cue: a steady level of 0.25 for 20 s.
+bool makeShow(const QString& folder, const QString& package)
+{
+    const QString tone = folder + QStringLiteral("/steady.wav");
+    if (!fixtures::writeFloatWave(tone, 48000, 2, 20 * 48000, [](std::int64_t, int) { return 0.25f; }))
+        return false;
+    CueProjectStore store(folder + QStringLiteral("/maker-support"));
+    if (!store.createNewProject(package))
+        return false;
+    store.importAudioFiles({tone});
+    return store.project().cues.size() == 1 && bool(store.save());
+}
+
+// A sound server of the test's own, so that no other test's sound is heard.
+class PrivateSoundServer {
+public:
+    explicit PrivateSoundServer(const QString& folder)
+        : m_folder(folder)
+    {
+        QProcess start;
+        start.start(QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/sound-server"), {QStringLiteral("start"), m_folder});
+        if (!start.waitForFinished(30000) || start.exitCode() != 0)
+            return;
+        const QString exports = QString::fromUtf8(start.readAllStandardOutput());
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("PULSE_SERVER='([^']+)'")).match(exports);
+        if (match.hasMatch())
+            m_server = match.captured(1);
+    }
+    ~PrivateSoundServer()
+    {
+        QProcess stop;
+        stop.start(QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/sound-server"), {QStringLiteral("stop"), m_folder});
+        stop.waitForFinished(30000);
+    }
+    QString server() const { return m_server; }
+
+private:
+    QString m_folder;
+    QString m_server;
+};
+
+QString visibleWindowNamed(const QString& display, const QString& pattern)
+{
+    return xdotool(display, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--name"), pattern})
+        .value_or(QString())
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+} // namespace
+
+class WindowApplicationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void menuSelfCheckReportsACleanBar()
+    {
+        QTemporaryDir home;
+        QProcess application;
+        QProcessEnvironment environment = freshUserEnvironment(home.path(), QString());
+        environment.insert(QStringLiteral("QUORVEL_VERIFY_MENUS"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QUORVEL_VERIFY_MENUS_OUTPUT"), home.filePath(QStringLiteral("report.txt")));
+        application.setProcessEnvironment(environment);
+        application.start(program, {});
+        QVERIFY(application.waitForFinished(60000));
+        QCOMPARE(application.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(application.exitCode(), 0);
+        const QString report = QStringLiteral(
+            "MENU_VERIFY_PASS\n"
+            "TOP_LEVEL=Quorvel Player | ファイル | 編集 | 表示 | 操作 | ウインドウ\n"
+            "EDIT=前の操作を取り消す | 取り消した操作をやり直す |  | カット | コピー | 貼り付け\n"
+            "FORBIDDEN_TOP_LEVEL=\n"
+            "FORBIDDEN_EDIT=\n"
+            "DUPLICATE_TOP_LEVEL=");
+        QCOMPARE(QString::fromUtf8(application.readAllStandardOutput()), report + QLatin1Char('\n'));
+        QFile written(home.filePath(QStringLiteral("report.txt")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(written.readAll()), report);
+    }
+
+    // A second start hands its package to the running application, which opens it, and ends.
+    void secondStartHandsItsPackageOver()
+    {
+        VirtualDisplay display;
+        if (display.name().isEmpty())
+            QSKIP("Xvfb is not available");
+        QTemporaryDir home;
+        const QString package = home.filePath(QStringLiteral("Handed.qvp"));
+        QVERIFY(makeShow(home.path(), package));
+        const QProcessEnvironment environment = freshUserEnvironment(home.path(), display.name());
+
+        QProcess first;
+        first.setProcessEnvironment(environment);
+        first.start(program, {});
+        QVERIFY(!visibleWindowNamed(display.name(), QStringLiteral("^Quorvel Player")).isEmpty());
+
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.setWorkingDirectory(home.path());
+        second.start(program, {QStringLiteral("Handed.qvp")});  // relative to the second one's folder
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(!visibleWindowNamed(display.name(), QStringLiteral("^Handed")).isEmpty());
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.terminate();
+        QVERIFY(first.waitForFinished(30000));
+    }
+
+    // Space in the project window plays the selected cue at once; Space again stops the sound.
+    void spaceFiresTheCueAndStopsIt()
+    {
+        VirtualDisplay display;
+        if (display.name().isEmpty())
+            QSKIP("Xvfb is not available");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not available");
+        QTemporaryDir home;
+        PrivateSoundServer sound(home.filePath(QStringLiteral("sound")));
+        if (sound.server().isEmpty())
+            QSKIP("the private sound server did not start");
+        const QString package = home.filePath(QStringLiteral("Show.qvp"));
+        QVERIFY(makeShow(home.path(), package));
+
+        QProcessEnvironment environment = freshUserEnvironment(home.path(), display.name());
+        environment.insert(QStringLiteral("PULSE_SERVER"), sound.server());
+        qputenv("PULSE_SERVER", sound.server().toUtf8());
+        MonitorTap tap(QStringLiteral("stage"));
+        QVERIFY(tap.isRecording());
+
+        QProcess application;
+        application.setProcessEnvironment(environment);
+        application.start(program, {package});
+        const QString window = visibleWindowNamed(display.name(), QStringLiteral("^Show"));
+        QVERIFY2(!window.isEmpty(), qPrintable(QString::fromUtf8(application.readAllStandardError())));
+        QVERIFY(tap.waitForLevel(0.0, 1e-4, 0.2, 5000));
+
+        QVERIFY(xdotool(display.name(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
+        QVERIFY(xdotool(display.name(), {QStringLiteral("key"), QStringLiteral("space")}));
+        QVERIFY2(tap.waitForLevel(0.25, 0.01, 0.1, 5000), qPrintable(QString::number(tap.recentPeak(0.1))));
+
+        QVERIFY(xdotool(display.name(), {QStringLiteral("key"), QStringLiteral("space")}));
+        QVERIFY2(tap.waitForLevel(0.0, 1e-4, 0.1, 5000), qPrintable(QString::number(tap.recentPeak(0.1))));
+
+        application.terminate();
+        QVERIFY(application.waitForFinished(30000));
+    }
+};
+
+QTEST_MAIN(WindowApplicationTest)
+#include "tst_window_application.moc"
