@@ -51,8 +51,10 @@ public:
     QString socketPath() const;
 
     // Offers the package (made absolute against the current folder; no package: just raise the
-    // window) to the running player and blocks until it answers or `timeout` passes. For use
-    // before the event loop runs. `noInstance` leaves the lock held for `listen`.
+    // window) to the running player and blocks until it answers or `timeout` passes; before that
+    // it may wait up to `timeout` more for a player that is starting at the same moment. Needs no
+    // application object, so it can run before the window system is touched. `noInstance`
+    // leaves the lock held for `listen`.
     HandOver handOver(const std::optional<QString>& packagePath,
                       std::chrono::milliseconds timeout = std::chrono::seconds(1));
 
