@@ -1,0 +1,3 @@
+target_sources(quorvel_ui PRIVATE
+  controls/BrandLogoView.cpp
+)

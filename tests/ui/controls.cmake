@@ -1,0 +1,1 @@
+quorvel_add_test(tst_brand_logo_view SOURCES tst_brand_logo_view.cpp LIBS quorvel_ui)
