@@ -78,14 +78,15 @@ int main(int argc, char* argv[])
     if (package)
         package = QDir::current().absoluteFilePath(*package);
 
-    QApplication app(argc, argv);
-    installJapaneseTranslations(app);
-    applyAppearance();
-
-    // One instance per user: a running one takes the package and comes forward.
+    // One instance per user: a running one takes the package and comes forward. Asked before the
+    // display is opened, so a second start ends at once.
     quorvel::SingleInstanceChannel instance(quorvel::SingleInstanceChannel::defaultSocketPath());
     if (instance.handOver(package) == quorvel::SingleInstanceChannel::HandOver::delivered)
         return 0;
+
+    QApplication app(argc, argv);
+    installJapaneseTranslations(app);
+    applyAppearance();
     instance.listen();
 
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
