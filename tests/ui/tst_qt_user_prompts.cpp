@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -80,8 +81,19 @@ QLineEdit* typeName(QWidget* dialog, const QString& text)
     return field;
 }
 
+// The dialog's file view in use (a list or a detailed list, as the operator last chose).
+QAbstractItemView* shownView(const QWidget* dialog)
+{
+    QAbstractItemView* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    QAbstractItemView* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    for (QAbstractItemView* view : {list, details})
+        if (view && view->isVisible())
+            return view;
+    return nullptr;
+}
+
 // The row of `path` in the dialog's list once the list has loaded it.
-QModelIndex listedIndex(const QListView* view, const QString& path)
+QModelIndex listedIndex(const QAbstractItemView* view, const QString& path)
 {
     const QModelIndex root = view->rootIndex();
     for (int row = 0; row < view->model()->rowCount(root); ++row) {
@@ -92,7 +104,7 @@ QModelIndex listedIndex(const QListView* view, const QString& path)
     return {};
 }
 
-QStringList listedNames(const QListView* view)
+QStringList listedNames(const QAbstractItemView* view)
 {
     QStringList names;
     const QModelIndex root = view->rootIndex();
@@ -202,7 +214,7 @@ void TestQtUserPrompts::openDialogListsFoldersAndPackagesOnly()
 {
     PackageOpenDialog dialog(nullptr, QStringLiteral("プロジェクトを開く"), m_dir.path());
     dialog.open();
-    const auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    const QAbstractItemView* view = shownView(&dialog);
     QVERIFY(view);
     const QStringList expected{QStringLiteral("Folder"), QStringLiteral("LOUD.QVP"), QStringLiteral("LinkToShow"),
                                QStringLiteral("Mixed.Qvp"), QStringLiteral("Show.qvp")};
@@ -231,7 +243,7 @@ void TestQtUserPrompts::openDialogActivatesItems()
     QFETCH(QString, shown);
     PackageOpenDialog dialog(nullptr, QStringLiteral("プロジェクトを開く"), m_dir.path());
     dialog.open();
-    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    QAbstractItemView* view = shownView(&dialog);
     QVERIFY(view);
     QTRY_VERIFY(listedIndex(view, pathOf(item)).isValid());
     const QModelIndex index = listedIndex(view, pathOf(item));

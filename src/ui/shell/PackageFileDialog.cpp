@@ -15,6 +15,7 @@ PackageFileDialog::PackageFileDialog(QWidget* parent, const QString& title, cons
     : PromptFileDialog(parent, title, message, mode, acceptLabel)
 {
     setIconProvider(&m_icons);
+    setLabelText(QFileDialog::FileName, QStringLiteral("名前:"));
     routeActivation();
     if (auto* model = findChild<QFileSystemModel*>()) {
         connect(model, &QFileSystemModel::rootPathChanged, this, &PackageFileDialog::keepOutOfPackages,

@@ -27,7 +27,7 @@ QIcon PackageIconProvider::icon(const QFileInfo& info) const
 QString PackageIconProvider::type(const QFileInfo& info) const
 {
     if (isPackage(info))
-        return QStringLiteral("Quorvel Player プロジェクト");
+        return QStringLiteral("プロジェクト");
     return QFileIconProvider::type(info);
 }
 

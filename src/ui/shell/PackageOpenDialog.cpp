@@ -11,6 +11,8 @@ PackageOpenDialog::PackageOpenDialog(QWidget* parent, const QString& title, cons
 {
     setFileMode(QFileDialog::Directory);
     setOption(QFileDialog::ShowDirsOnly);
+    // Folders are listed whatever the filter; it names what can be chosen.
+    setNameFilter(QStringLiteral("Quorvel Player プロジェクト (*.qvp)"));
     setDirectory(PackagePathDecision::browsableFolder(folder));
 }
 
