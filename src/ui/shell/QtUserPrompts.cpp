@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -18,6 +19,8 @@
 namespace quorvel::ui {
 
 namespace {
+
+constexpr int minimumAlertWidth = 360;
 
 QString defaultFolder()
 {
@@ -55,6 +58,11 @@ int QtUserPrompts::runAlert(const Alert& alert)
     const int cancel = std::clamp(alert.cancelButton, 0, int(buttons.size()) - 1);
     box.setDefaultButton(buttons.front());
     box.setEscapeButton(buttons[size_t(cancel)]);
+    // Japanese wraps anywhere, and the box would take the narrowest width that fits its buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(minimumAlertWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
 
     box.exec();
     const auto clicked = std::find(buttons.cbegin(), buttons.cend(), box.clickedButton());
