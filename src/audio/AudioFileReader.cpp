@@ -79,6 +79,43 @@ AudioFileReader::~AudioFileReader()
     avformat_close_input(&m_format);
 }
 
+QStringList AudioFileReader::readableFileExtensions()
+{
+    // Demuxers recognise audio by content, and most declare no extensions (or video and image
+    // ones), so the names come from this table; a row counts only when its demuxer is built in.
+    struct Format {
+        const char* demuxer;
+        const char* extensions;  // separated by spaces
+    };
+    static const Format formats[] = {
+        {"wav", "wav wave"},
+        {"w64", "w64"},
+        {"aiff", "aif aiff aifc"},
+        {"caf", "caf"},
+        {"flac", "flac"},
+        {"mp3", "mp3 mp2 mpga"},
+        {"mov", "m4a m4b mp4"},
+        {"aac", "aac adts"},
+        {"ogg", "ogg oga opus"},
+        {"matroska", "mka webm"},
+        {"wv", "wv"},
+        {"ape", "ape"},
+        {"tta", "tta"},
+        {"ac3", "ac3"},
+        {"eac3", "eac3"},
+        {"dts", "dts"},
+        {"au", "au snd"},
+        {"voc", "voc"},
+        {"amr", "amr"},
+    };
+    QStringList extensions;
+    for (const Format& format : formats) {
+        if (av_find_input_format(format.demuxer))
+            extensions += QString::fromLatin1(format.extensions).split(QLatin1Char(' '));
+    }
+    return extensions;
+}
+
 Expected<std::unique_ptr<AudioFileReader>, AudioFileError> AudioFileReader::open(const QString& path)
 {
     silenceFFmpegLogging();

@@ -4,6 +4,7 @@
 #include "Expected.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -27,6 +28,9 @@ struct Mp3InfoTag;
 class AudioFileReader {
 public:
     static Expected<std::unique_ptr<AudioFileReader>, AudioFileError> open(const QString& path);
+    // The file name extensions (lower case, without the dot) of the audio formats whose readers
+    // this build of FFmpeg has; for choosing files, not a promise that every such file decodes.
+    static QStringList readableFileExtensions();
     ~AudioFileReader();
     AudioFileReader(const AudioFileReader&) = delete;
     AudioFileReader& operator=(const AudioFileReader&) = delete;

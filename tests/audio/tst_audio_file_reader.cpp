@@ -1,6 +1,7 @@
 #include "AudioFileReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -195,6 +196,7 @@ private slots:
     void otherFormatsReadToTheirLength();
     void refusesWhatIsNotPlayableAudio_data();
     void refusesWhatIsNotPlayableAudio();
+    void everyReadFormatIsAmongTheReadableExtensions();
 
 private:
     QString pathOf(const QString& fileName) const { return m_dir.filePath(fileName); }
@@ -532,6 +534,19 @@ void TestAudioFileReader::refusesWhatIsNotPlayableAudio()
     QCOMPARE(opened.error().path, path);
     QVERIFY(!opened.error().message.isEmpty());
     QVERIFY2(opened.error().message.contains(reason), qPrintable(opened.error().message));
+}
+
+// The import panel offers files by these extensions: every fixture that reads has its own among them.
+void TestAudioFileReader::everyReadFormatIsAmongTheReadableExtensions()
+{
+    const QStringList extensions = AudioFileReader::readableFileExtensions();
+    QStringList paths = m_otherFormats.values();
+    for (const Fixture& fixture : std::as_const(m_fixtures))
+        paths.append(fixture.path);
+    for (const QString& path : std::as_const(paths)) {
+        const QString extension = QFileInfo(path).suffix();
+        QVERIFY2(extensions.contains(extension), qPrintable(extension));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAudioFileReader)

@@ -1,0 +1,9 @@
+target_sources(quorvel_ui PRIVATE
+  shell/PackageFileDialog.cpp
+  shell/PackageIconProvider.cpp
+  shell/PackageOpenDialog.cpp
+  shell/PackagePathDecision.cpp
+  shell/PackageSaveDialog.cpp
+  shell/PromptFileDialog.cpp
+  shell/QtUserPrompts.cpp
+)
