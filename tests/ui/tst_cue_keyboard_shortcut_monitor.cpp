@@ -143,6 +143,8 @@ private slots:
     void boundKeyActsOnceAndIsSwallowed();
     void modifiersAndRepeats_data();
     void modifiersAndRepeats();
+    void holdingKeyActsOnce_data();
+    void holdingKeyActsOnce();
     void keysPassWhileTextIsEdited_data();
     void keysPassWhileTextIsEdited();
     void clickOutsideEndsEditing_data();
@@ -200,8 +202,8 @@ void TestCueKeyboardShortcutMonitor::boundKeyActsOnceAndIsSwallowed()
         project.button->setFocus();
     else if (focus == QLatin1String("list"))
         project.list->setFocus();
-    else
-        project.window.focusWidget()->clearFocus();
+    else if (QWidget* initialFocus = project.window.focusWidget())
+        initialFocus->clearFocus();
     QWidget* focused = keyTarget(&project.window);
     const KeyPressCounter reached(focused);
 
@@ -247,6 +249,49 @@ void TestCueKeyboardShortcutMonitor::modifiersAndRepeats()
 
     QCOMPARE(project.actions, acts ? Actions{KeyboardShortcutActionID::nextCueAndPlay} : Actions{});
     QCOMPARE(reached.presses, acts ? 0 : 1);
+}
+
+void TestCueKeyboardShortcutMonitor::holdingKeyActsOnce_data()
+{
+    QTest::addColumn<bool>("flaggedByPlatform");
+    QTest::addColumn<int>("repeatsReachingTheButton");
+    QTest::newRow("repeats flagged as such") << true << 3;
+    // The X11 platform flags a repeat only when the repeated press is already queued when it
+    // reads the release; otherwise a repeat looks like a new press at the release's time, which
+    // would press the focused button.
+    QTest::newRow("repeats as X11 release and press pairs") << false << 0;
+}
+
+void TestCueKeyboardShortcutMonitor::holdingKeyActsOnce()
+{
+    QFETCH(bool, flaggedByPlatform);
+    QFETCH(int, repeatsReachingTheButton);
+
+    ProjectWindow project;
+    QSignalSpy buttonClicked(project.button, &QPushButton::clicked);
+    showActive(&project.window);
+    project.button->setFocus();
+    const KeyPressCounter reached(project.button);
+    const auto key = [&](QEvent::Type type, quint64 timestamp, bool autoRepeat) {
+        QKeyEvent event(type, space.qtKey, {}, space.scanCode, 0, 0, space.text, autoRepeat);
+        event.setTimestamp(timestamp);
+        QApplication::sendEvent(project.button, &event);
+    };
+
+    key(QEvent::KeyPress, 1000, false);
+    for (const quint64 repeatedAt : {1500, 1540, 1580}) {
+        key(QEvent::KeyRelease, repeatedAt, flaggedByPlatform);
+        key(QEvent::KeyPress, repeatedAt, flaggedByPlatform);
+    }
+    key(QEvent::KeyRelease, 1600, false);
+    QCOMPARE(project.actions, Actions{KeyboardShortcutActionID::togglePlayback});
+    QCOMPARE(reached.presses, repeatsReachingTheButton);
+    QCOMPARE(buttonClicked.count(), 0);
+
+    key(QEvent::KeyPress, 1601, false);
+    key(QEvent::KeyRelease, 1700, false);
+    QCOMPARE(project.actions,
+             Actions({KeyboardShortcutActionID::togglePlayback, KeyboardShortcutActionID::togglePlayback}));
 }
 
 void TestCueKeyboardShortcutMonitor::keysPassWhileTextIsEdited_data()

@@ -101,11 +101,18 @@ bool CueKeyboardShortcutMonitor::eventFilter(QObject* receiver, QEvent* event)
     // Qt asks the focus widget whether it wants a key (ShortcutOverride) before it looks for a
     // menu or other QAction shortcut; taking that event for a bound key keeps every such
     // shortcut from firing. The command itself runs on the key press that follows.
-    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::MouseButtonPress)
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease
+        && type != QEvent::MouseButtonPress)
         return false;
     QWidget* window = monitoredWindow();
     if (!window || !belongsToMonitoredWindow(receiver, window))
         return false;
+
+    if (type == QEvent::KeyRelease) {
+        const auto* release = static_cast<const QKeyEvent*>(event);
+        m_lastRelease = KeyRelease{release->nativeScanCode(), release->key(), release->timestamp()};
+        return false;
+    }
 
     if (type == QEvent::MouseButtonPress) {
         endTextEditingWhenClickingOutside(*static_cast<QMouseEvent*>(event), *window);
@@ -118,7 +125,7 @@ bool CueKeyboardShortcutMonitor::eventFilter(QObject* receiver, QEvent* event)
         return false;
     // Accepted as well as filtered: Qt offers an ignored key event to the parent widgets again.
     keyEvent->accept();
-    if (type == QEvent::KeyPress) {
+    if (type == QEvent::KeyPress && !isUnflaggedRepeat(*keyEvent)) {
         // A copy, so that a handler that updates this monitor does not replace itself while running.
         const ActionHandler onAction = m_onAction;
         if (onAction)
@@ -137,6 +144,14 @@ std::optional<KeyboardShortcutActionID> CueKeyboardShortcutMonitor::matchedActio
     if (!keyCode)
         return std::nullopt;
     return matchingCueKeyboardAction(*keyCode, modifierNames(event.modifiers()), event.isAutoRepeat(), m_shortcuts);
+}
+
+bool CueKeyboardShortcutMonitor::isUnflaggedRepeat(const QKeyEvent& event) const
+{
+    // A person cannot release and press a key again within the same millisecond; the X server's
+    // key repeat does exactly that. Events made up by the program carry no timestamp.
+    return m_lastRelease && event.timestamp() != 0 && event.timestamp() == m_lastRelease->timestamp
+           && event.nativeScanCode() == m_lastRelease->nativeScanCode && event.key() == m_lastRelease->key;
 }
 
 void CueKeyboardShortcutMonitor::endTextEditingWhenClickingOutside(const QMouseEvent& event, QWidget& window) const

@@ -21,7 +21,9 @@ namespace quorvel::ui {
 // - a key press that matches a binding, while no text input of the window is being edited, is
 //   handed to `onAction` and swallowed: no menu shortcut, button, list or other widget sees it;
 // - auto-repeats, unbound keys, keys typed into a text input and every event of another window
-//   (settings, trim editor, dialogs, popups) go on untouched;
+//   (settings, trim editor, dialogs, popups) go on untouched; a repeat of a bound key that the
+//   platform did not flag as one is swallowed without acting, since the widgets would take it
+//   for a fresh press;
 // - a left or right click in the window outside the text input being edited takes the focus from
 //   it, so that the input commits its text and the keys act again. Clicks always go on.
 // When the window is destroyed every event goes on. Main thread only.
@@ -49,9 +51,19 @@ private:
     bool belongsToMonitoredWindow(const QObject* receiver, const QWidget* window) const;
     // Whether the event is a key of ours: bound, not a repeat, no text input being edited.
     std::optional<KeyboardShortcutActionID> matchedAction(const QKeyEvent& event, const QWidget& window) const;
+    bool isUnflaggedRepeat(const QKeyEvent& event) const;
     void endTextEditingWhenClickingOutside(const QMouseEvent& event, QWidget& window) const;
 
+    // The last key released in the window: X11 repeats a held key as a release and a press
+    // with the same timestamp, which the platform does not always flag as a repeat.
+    struct KeyRelease {
+        quint32 nativeScanCode = 0;
+        int key = 0;
+        quint64 timestamp = 0;
+    };
+
     QPointer<QWidget> m_monitoredWindow;
+    std::optional<KeyRelease> m_lastRelease;
     KeyboardShortcutBindingTable m_shortcuts;
     ActionHandler m_onAction;
 };
