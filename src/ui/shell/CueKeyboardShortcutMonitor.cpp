@@ -98,9 +98,6 @@ bool CueKeyboardShortcutMonitor::belongsToMonitoredWindow(const QObject* receive
 bool CueKeyboardShortcutMonitor::eventFilter(QObject* receiver, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    // Qt asks the focus widget whether it wants a key (ShortcutOverride) before it looks for a
-    // menu or other QAction shortcut; taking that event for a bound key keeps every such
-    // shortcut from firing. The command itself runs on the key press that follows.
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease
         && type != QEvent::MouseButtonPress)
         return false;
@@ -119,6 +116,9 @@ bool CueKeyboardShortcutMonitor::eventFilter(QObject* receiver, QEvent* event)
         return false;
     }
 
+    // Qt asks the focus widget whether it wants a key (ShortcutOverride) before it looks for a
+    // menu or other QAction shortcut; taking that event for a bound key keeps every such
+    // shortcut from firing. The command itself runs on the key press that follows.
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     const std::optional<KeyboardShortcutActionID> action = matchedAction(*keyEvent, *window);
     if (!action)
