@@ -1,0 +1,171 @@
+#include "CueKeyboardShortcutMonitor.h"
+
+#include "CueKeyboardShortcutMatching.h"
+#include "KeyTranslation.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWindow>
+
+namespace quorvel::ui {
+
+namespace {
+
+// Whether the widget with the focus is a text input being edited: the keys are the operator's
+// typing then, not commands.
+bool isEditingText(const QWidget* focus)
+{
+    if (!focus)
+        return false;
+    if (const auto* lineEdit = qobject_cast<const QLineEdit*>(focus))
+        return !lineEdit->isReadOnly();
+    if (const auto* textEdit = qobject_cast<const QTextEdit*>(focus))
+        return !textEdit->isReadOnly();
+    if (const auto* plainTextEdit = qobject_cast<const QPlainTextEdit*>(focus))
+        return !plainTextEdit->isReadOnly();
+    if (qobject_cast<const QAbstractSpinBox*>(focus))
+        return true;
+    if (const auto* comboBox = qobject_cast<const QComboBox*>(focus))
+        return comboBox->isEditable();
+    return false;
+}
+
+// The whole control a text input belongs to: a spin box or combo box owns its line edit, so a
+// click on its arrows is a click inside the input.
+const QWidget* editorControl(const QWidget* focus)
+{
+    const QWidget* parent = focus->parentWidget();
+    if (qobject_cast<const QAbstractSpinBox*>(parent))
+        return parent;
+    if (const auto* comboBox = qobject_cast<const QComboBox*>(parent); comboBox && comboBox->lineEdit() == focus)
+        return parent;
+    return focus;
+}
+
+bool clickIsInsideActiveEditor(const QWidget* hit, const QWidget* focus)
+{
+    if (!hit)
+        return false;
+    const QWidget* editor = editorControl(focus);
+    return hit == editor || editor->isAncestorOf(hit);
+}
+
+} // namespace
+
+CueKeyboardShortcutMonitor::CueKeyboardShortcutMonitor(QWidget* monitoredWindow, KeyboardShortcutBindingTable shortcuts,
+                                                       ActionHandler onAction, QObject* parent)
+    : QObject(parent)
+    , m_monitoredWindow(monitoredWindow)
+    , m_shortcuts(std::move(shortcuts))
+    , m_onAction(std::move(onAction))
+{
+    qApp->installEventFilter(this);
+}
+
+CueKeyboardShortcutMonitor::~CueKeyboardShortcutMonitor()
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+void CueKeyboardShortcutMonitor::update(KeyboardShortcutBindingTable shortcuts, ActionHandler onAction)
+{
+    m_shortcuts = std::move(shortcuts);
+    m_onAction = std::move(onAction);
+}
+
+QWidget* CueKeyboardShortcutMonitor::monitoredWindow() const
+{
+    return m_monitoredWindow ? m_monitoredWindow->window() : nullptr;
+}
+
+bool CueKeyboardShortcutMonitor::belongsToMonitoredWindow(const QObject* receiver, const QWidget* window) const
+{
+    if (receiver->isWidgetType())
+        return static_cast<const QWidget*>(receiver)->window() == window;
+    // The platform delivers to the window's QWindow before the widgets see the event.
+    if (receiver->isWindowType())
+        return receiver == window->windowHandle();
+    return false;
+}
+
+bool CueKeyboardShortcutMonitor::eventFilter(QObject* receiver, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease
+        && type != QEvent::MouseButtonPress)
+        return false;
+    QWidget* window = monitoredWindow();
+    if (!window || !belongsToMonitoredWindow(receiver, window))
+        return false;
+
+    if (type == QEvent::KeyRelease) {
+        const auto* release = static_cast<const QKeyEvent*>(event);
+        m_lastRelease = KeyRelease{release->nativeScanCode(), release->key(), release->timestamp()};
+        return false;
+    }
+
+    if (type == QEvent::MouseButtonPress) {
+        endTextEditingWhenClickingOutside(*static_cast<QMouseEvent*>(event), *window);
+        return false;
+    }
+
+    // Qt asks the focus widget whether it wants a key (ShortcutOverride) before it looks for a
+    // menu or other QAction shortcut; taking that event for a bound key keeps every such
+    // shortcut from firing. The command itself runs on the key press that follows.
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const std::optional<KeyboardShortcutActionID> action = matchedAction(*keyEvent, *window);
+    if (!action)
+        return false;
+    // Accepted as well as filtered: Qt offers an ignored key event to the parent widgets again.
+    keyEvent->accept();
+    if (type == QEvent::KeyPress && !isUnflaggedRepeat(*keyEvent)) {
+        // A copy, so that a handler that updates this monitor does not replace itself while running.
+        const ActionHandler onAction = m_onAction;
+        if (onAction)
+            onAction(*action);
+    }
+    return true;
+}
+
+std::optional<KeyboardShortcutActionID> CueKeyboardShortcutMonitor::matchedAction(const QKeyEvent& event,
+                                                                                 const QWidget& window) const
+{
+    if (isEditingText(window.focusWidget()))
+        return std::nullopt;
+    const std::optional<std::uint16_t> keyCode =
+        KeyTranslation::keyCode(event.nativeScanCode(), event.key(), event.modifiers());
+    if (!keyCode)
+        return std::nullopt;
+    return matchingCueKeyboardAction(*keyCode, modifierNames(event.modifiers()), event.isAutoRepeat(), m_shortcuts);
+}
+
+bool CueKeyboardShortcutMonitor::isUnflaggedRepeat(const QKeyEvent& event) const
+{
+    // A person cannot release and press a key again within the same millisecond; the X server's
+    // key repeat does exactly that. Events made up by the program carry no timestamp.
+    return m_lastRelease && event.timestamp() != 0 && event.timestamp() == m_lastRelease->timestamp
+           && event.nativeScanCode() == m_lastRelease->nativeScanCode && event.key() == m_lastRelease->key;
+}
+
+void CueKeyboardShortcutMonitor::endTextEditingWhenClickingOutside(const QMouseEvent& event, QWidget& window) const
+{
+    if (event.button() != Qt::LeftButton && event.button() != Qt::RightButton)
+        return;
+    QWidget* focus = window.focusWidget();
+    if (!isEditingText(focus))
+        return;
+    // Found from the position rather than the receiver: a press the child ignores travels on
+    // to its parents, which lie outside the input even when the click did not.
+    const QWidget* hit = window.childAt(window.mapFromGlobal(event.globalPosition().toPoint()));
+    if (!clickIsInsideActiveEditor(hit, focus))
+        focus->clearFocus(); // a QLineEdit commits and emits editingFinished on losing the focus
+}
+
+} // namespace quorvel::ui

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "KeyboardShortcutActionID.h"
+#include "KeyboardShortcutDefinition.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class QKeyEvent;
+class QMouseEvent;
+class QWidget;
+
+namespace quorvel::ui {
+
+// Owns the playback keys of one window. It watches every key press and mouse press of the
+// application (an event filter on the QApplication) and acts only on those of the monitored
+// window:
+// - a key press that matches a binding, while no text input of the window is being edited, is
+//   handed to `onAction` and swallowed: no menu shortcut, button, list or other widget sees it;
+// - auto-repeats, unbound keys, keys typed into a text input and every event of another window
+//   (settings, trim editor, dialogs, popups) go on untouched; a repeat of a bound key that the
+//   platform did not flag as one is swallowed without acting, since the widgets would take it
+//   for a fresh press;
+// - a left or right click in the window outside the text input being edited takes the focus from
+//   it, so that the input commits its text and the keys act again. Clicks always go on.
+// When the window is destroyed every event goes on. Main thread only.
+class CueKeyboardShortcutMonitor : public QObject {
+    Q_OBJECT
+
+public:
+    using ActionHandler = std::function<void(KeyboardShortcutActionID)>;
+
+    // `monitoredWindow` is the window (or any widget in it) whose keys this monitor owns.
+    CueKeyboardShortcutMonitor(QWidget* monitoredWindow, KeyboardShortcutBindingTable shortcuts,
+                               ActionHandler onAction, QObject* parent = nullptr);
+    ~CueKeyboardShortcutMonitor() override;
+
+    // Takes the bindings in effect and the handler of matched keys.
+    void update(KeyboardShortcutBindingTable shortcuts, ActionHandler onAction);
+
+    const KeyboardShortcutBindingTable& shortcuts() const { return m_shortcuts; }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override;
+
+private:
+    QWidget* monitoredWindow() const;
+    bool belongsToMonitoredWindow(const QObject* receiver, const QWidget* window) const;
+    // Whether the event is a key of ours: bound, not a repeat, no text input being edited.
+    std::optional<KeyboardShortcutActionID> matchedAction(const QKeyEvent& event, const QWidget& window) const;
+    bool isUnflaggedRepeat(const QKeyEvent& event) const;
+    void endTextEditingWhenClickingOutside(const QMouseEvent& event, QWidget& window) const;
+
+    // The last key released in the window: X11 repeats a held key as a release and a press
+    // with the same timestamp, which the platform does not always flag as a repeat.
+    struct KeyRelease {
+        quint32 nativeScanCode = 0;
+        int key = 0;
+        quint64 timestamp = 0;
+    };
+
+    QPointer<QWidget> m_monitoredWindow;
+    std::optional<KeyRelease> m_lastRelease;
+    KeyboardShortcutBindingTable m_shortcuts;
+    ActionHandler m_onAction;
+};
+
+} // namespace quorvel::ui

@@ -1,0 +1,4 @@
+target_sources(quorvel_ui PRIVATE
+  shell/CueKeyboardShortcutMonitor.cpp
+  shell/KeyboardControlFeedbackFlash.cpp
+)

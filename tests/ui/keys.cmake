@@ -1,0 +1,2 @@
+quorvel_add_test(tst_cue_keyboard_shortcut_monitor SOURCES tst_cue_keyboard_shortcut_monitor.cpp LIBS quorvel_ui)
+quorvel_add_test(tst_keyboard_control_feedback_flash SOURCES tst_keyboard_control_feedback_flash.cpp LIBS quorvel_ui)
