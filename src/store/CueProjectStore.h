@@ -77,6 +77,10 @@ public:
     void clearLastError();
 
     StoreResult createNewProject(const QString& location);
+    // Opening the package that is already open, however its location is spelled, replaces
+    // nothing: the project stays as it is in memory, unsaved edits and undo history included, and
+    // is saved as before opening any other package. Reading it again would bring back the state
+    // before those edits, and the next save would write that over them.
     StoreResult openProject(const QString& packageLocation);
     // Opens a package only to play it (a rehearsal from a terminal): the reading and checks of
     // openProject, but nothing on disk changes — no audio is brought back from the package's undo
@@ -139,6 +143,8 @@ signals:
     void hasUnsavedChangesChanged();
 
 private:
+    // The location names the package that is open, however it is spelled.
+    bool isOpenPackage(const QString& package) const;
     void adopt(const QString& package, const CueProject& project, const std::optional<QUuid>& selection,
                bool clearUndo);
     // Saves the open project before another replaces it. A failure matters only when there
