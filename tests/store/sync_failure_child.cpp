@@ -1,24 +1,32 @@
-// Child process of the save reliability test: runs one store operation while every fsync() of the
-// process fails with EIO, as on a disk that has started to fail, and prints what it reported.
-// Arguments: support folder, projects folder, operation, and "edit" to leave an unsaved change
-// first. The projects folder holds "Show.qvp", which the store opens, and for "install" a
-// prepared package "Prepared". Prints the outcome ("ok" or the error), then "package" and the
-// open package, then "unsaved" and 0 or 1.
+// Child process of the save reliability test: runs one store operation while syncing one chosen
+// folder to the disk fails with EIO, as on a disk that has started to fail, and prints what the
+// operation reported. Arguments: support folder, projects folder, operation, "edit" to leave an
+// unsaved change first (else "noedit"), and the folder whose fsync() fails. The projects folder
+// holds "Show.qvp", which the store opens, and for "install" a prepared package "Prepared".
+// Prints the outcome ("ok" or the error), then "package" and the open package, then "unsaved"
+// and 0 or 1.
 
 #include "CueProjectStore.h"
 #include "FileSystem.h"
 #include "ProjectPackageWriter.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <future>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace quorvel;
 
@@ -30,18 +38,53 @@ int fail(const QString& message)
     return 1;
 }
 
-// From here on fsync() fails with EIO; everything else, fdatasync() included, works.
-bool failEveryFsync()
+// Answers the filtered fsync() calls: EIO for a descriptor of `failing`, the real call otherwise.
+void answerSyncs(std::future<int> listener, QByteArray failing)
 {
+    const int descriptor = listener.get();
+    for (;;) {
+        seccomp_notif request;
+        std::memset(&request, 0, sizeof request);
+        if (::ioctl(descriptor, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/%d/fd/%d", int(request.pid), int(request.data.args[0]));
+        char target[4096];
+        const ssize_t length = ::readlink(link, target, sizeof target);
+        seccomp_notif_resp response;
+        std::memset(&response, 0, sizeof response);
+        response.id = request.id;
+        if (length > 0 && QByteArray(target, int(length)) == failing)
+            response.error = -EIO;
+        else
+            response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+        (void)::ioctl(descriptor, SECCOMP_IOCTL_NOTIF_SEND, &response);
+    }
+}
+
+// From here on the calling thread's fsync() calls are decided by `answerSyncs`, which runs on a
+// thread started before the filter so that the filter does not reach it.
+bool failSyncsOf(const QString& folder)
+{
+    std::promise<int> listener;
+    std::thread(answerSyncs, listener.get_future(), QFile::encodeName(QFileInfo(folder).canonicalFilePath())).detach();
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     sock_fprog program{static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])), filter};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
-        && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return false;
+    const long descriptor = ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program);
+    if (descriptor < 0)
+        return false;
+    listener.set_value(int(descriptor));
+    return true;
 }
 
 } // namespace
@@ -50,8 +93,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() != 5)
-        return fail(QStringLiteral("usage: sync_failure_child SUPPORT_FOLDER PROJECTS_FOLDER OPERATION edit|noedit"));
+    if (arguments.size() != 6)
+        return fail(QStringLiteral("usage: sync_failure_child SUPPORT_FOLDER PROJECTS_FOLDER OPERATION edit|noedit "
+                                   "FAILING_FOLDER"));
     const QString projects = arguments.at(2);
     const QString operation = arguments.at(3);
 
@@ -64,7 +108,7 @@ int main(int argc, char** argv)
         store.setProject(project);
         store.scheduleSave();
     }
-    if (!failEveryFsync())
+    if (!failSyncsOf(arguments.at(5)))
         return fail(QStringLiteral("cannot install the system call filter: ") + qt_error_string(errno));
 
     const QString encore = FileSystem::joined(projects, QStringLiteral("Encore"));
@@ -77,6 +121,8 @@ int main(int argc, char** argv)
         result = store.createNewProject(encore);
     else if (operation == QLatin1String("rename"))
         result = store.renameProject(QStringLiteral("Encore"));
+    else if (operation == QLatin1String("renameCase"))
+        result = store.renameProject(QStringLiteral("SHOW"));
     else if (operation == QLatin1String("install"))
         result = ProjectPackageWriter::installPreparedPackage(FileSystem::joined(projects, QStringLiteral("Prepared")),
                                                                FileSystem::joined(projects, QStringLiteral("Show.qvp")));
@@ -85,5 +131,7 @@ int main(int argc, char** argv)
 
     std::printf("%s\npackage %s\nunsaved %d\n", qPrintable(result ? QStringLiteral("ok") : describe(result.error())),
                 qPrintable(store.projectPackageURL().value_or(QString())), store.hasUnsavedChanges() ? 1 : 0);
-    return 0;
+    std::fflush(stdout);
+    // The answering thread never ends by itself.
+    ::_exit(0);
 }

@@ -356,21 +356,33 @@ void SaveReliabilityTest::syncingToDisk()
 
 void SaveReliabilityTest::failedSyncIsReportedAndChangesNothing_data()
 {
-    // Every operation runs in a child process in which fsync() fails, as on a failing disk.
+    // Every operation runs in a child process in which syncing one folder to the disk fails, as
+    // on a failing disk; the folder is given relative to the one that holds the packages.
     QTest::addColumn<QString>("operation");
     QTest::addColumn<bool>("edit");     // an unsaved change is made first
     QTest::addColumn<bool>("occupied"); // "Encore.qvp" exists already
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<bool>("unsaved");      // the store's unsaved state afterwards
+    QTest::addColumn<bool>("documentKept"); // "Show.qvp/Project.json" is not written at all
     QTest::addColumn<QString>("error");
 
     const QString ioError = qt_error_string(EIO);
-    QTest::newRow("save") << "save" << true << false << ioError;
-    QTest::newRow("save as") << "saveAs" << true << false << ioError;
-    QTest::newRow("save as over a package") << "saveAs" << true << true << ioError;
-    QTest::newRow("create") << "create" << false << false << ioError;
-    QTest::newRow("create over a package") << "create" << false << true << ioError;
-    QTest::newRow("rename") << "rename" << true << false << ProjectPackageError::projectRenameFailed().description();
-    // The prepared package has taken the old one's place when the sync fails: both go back.
-    QTest::newRow("install over a package") << "install" << false << false << ioError;
+    const QString renameFailed = ProjectPackageError::projectRenameFailed().description();
+    QTest::newRow("save, Audio") << "save" << true << false << "Show.qvp/Audio" << true << true << ioError;
+    // "Project.json" has been replaced when its folder fails: the new content may be lost, so the
+    // save is not done and the edits stay unsaved.
+    QTest::newRow("save, package") << "save" << true << false << "Show.qvp" << true << false << ioError;
+    QTest::newRow("save as") << "saveAs" << true << false << "" << true << true << ioError;
+    QTest::newRow("save as over a package") << "saveAs" << true << true << "" << true << true << ioError;
+    // Creating first saves the open project, which has nothing unsaved.
+    QTest::newRow("create") << "create" << false << false << "" << false << false << ioError;
+    QTest::newRow("create over a package") << "create" << false << true << "" << false << false << ioError;
+    // The renamed package goes back and the old name is saved again.
+    QTest::newRow("rename") << "rename" << true << false << "" << false << false << renameFailed;
+    QTest::newRow("rename, letter case only") << "renameCase" << true << false << "" << false << false << renameFailed;
+    QTest::newRow("rename, saving the new name") << "rename" << true << false << "Show.qvp" << true << false
+                                                 << renameFailed;
+    QTest::newRow("install over a package") << "install" << false << false << "" << false << true << ioError;
 }
 
 void SaveReliabilityTest::failedSyncIsReportedAndChangesNothing()
@@ -378,6 +390,9 @@ void SaveReliabilityTest::failedSyncIsReportedAndChangesNothing()
     QFETCH(QString, operation);
     QFETCH(bool, edit);
     QFETCH(bool, occupied);
+    QFETCH(QString, failing);
+    QFETCH(bool, unsaved);
+    QFETCH(bool, documentKept);
     QFETCH(QString, error);
 
     QTemporaryDir folder;
@@ -390,27 +405,30 @@ void SaveReliabilityTest::failedSyncIsReportedAndChangesNothing()
     if (operation == "install")
         QVERIFY(writePackage(projects + "/Prepared", projectWithFiles("Show", {"new.wav"})));
     const QStringList projectsBefore = entries(projects);
-    const QByteArray showFile = readBytes(show + "/Project.json");
-    const QStringList showBefore = entries(show + "/Audio");
+    const CueProject showBefore = readProjectFile(show).value();
+    const QStringList showAudio = entries(show + "/Audio");
     const QByteArray encoreFile = readBytes(projects + "/Encore.qvp/Project.json");
 
     QProcess child;
-    child.start(QStringLiteral(SYNC_FAILURE_CHILD), {folder.filePath(QStringLiteral("support")), projects, operation,
-                                                     edit ? QStringLiteral("edit") : QStringLiteral("noedit")});
+    child.start(QStringLiteral(SYNC_FAILURE_CHILD),
+                {folder.filePath(QStringLiteral("support")), projects, operation,
+                 edit ? QStringLiteral("edit") : QStringLiteral("noedit"), projects + "/" + failing});
     QVERIFY(child.waitForFinished(60000));
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
              qPrintable(QString::fromLocal8Bit(child.readAllStandardError())));
     const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
     QCOMPARE(lines.size(), 4);
 
-    // The failure is reported, the store stays in the package it had, with its edits unsaved.
+    // The failure is reported and the store stays in the package it had.
     QVERIFY2(lines[0].contains(error), qPrintable(lines[0]));
     QCOMPARE(lines[1], "package " + show);
-    QCOMPARE(lines[2], edit ? "unsaved 1" : "unsaved 0");
-    // Every package is as it was and nothing is left beside them.
+    QCOMPARE(lines[2], unsaved ? "unsaved 1" : "unsaved 0");
+    // Every package is where it was, under its name, and nothing is left beside them.
     QCOMPARE(entries(projects), projectsBefore);
-    QCOMPARE(readBytes(show + "/Project.json"), showFile);
-    QCOMPARE(entries(show + "/Audio"), showBefore);
+    QCOMPARE(readProjectFile(show).value().name, "Show");
+    QCOMPARE(entries(show + "/Audio"), showAudio);
+    if (documentKept)
+        QVERIFY(readProjectFile(show).value() == showBefore);
     QCOMPARE(readBytes(projects + "/Encore.qvp/Project.json"), encoreFile);
     if (operation == "install")
         QCOMPARE(entries(projects + "/Prepared/Audio"), QStringList{"new.wav"});
