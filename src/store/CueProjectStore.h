@@ -85,7 +85,8 @@ public:
     // Opens a package only to play it (a rehearsal from a terminal): the reading and checks of
     // openProject, but nothing on disk changes — no audio is brought back from the package's undo
     // storage and that storage stays as it is, so a cue whose file only the undo storage holds
-    // cannot be played. The caller must not save the package.
+    // cannot be played. The caller must not save the package. Given the package that is open, it
+    // does what openProject does.
     StoreResult openProjectForPlaybackOnly(const QString& packageLocation);
     StoreResult closeProject();
     // Closes without saving, first putting the audio folder back as the saved project needs it.

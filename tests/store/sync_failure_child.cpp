@@ -1,7 +1,8 @@
 // Child process of the save reliability test: runs one store operation while syncing one chosen
-// folder to the disk fails with EIO, as on a disk that has started to fail, and prints what the
-// operation reported. Arguments: support folder, projects folder, operation, "edit" to leave an
-// unsaved change first (else "noedit"), and the folder whose fsync() fails. The projects folder
+// folder to the disk fails (EIO: a disk that has started to fail; EINVAL: a file system that
+// cannot sync folders) and prints what the operation reported. Arguments: support folder,
+// projects folder, operation, "edit" to leave an unsaved change first (else "noedit"), the folder
+// whose fsync() fails and the error number it fails with. The projects folder
 // holds "Show.qvp", which the store opens, and for "install" a prepared package "Prepared".
 // Prints the outcome ("ok" or the error), then "package" and the open package, then "unsaved"
 // and 0 or 1.
@@ -38,8 +39,8 @@ int fail(const QString& message)
     return 1;
 }
 
-// Answers the filtered fsync() calls: EIO for a descriptor of `failing`, the real call otherwise.
-void answerSyncs(std::future<int> listener, QByteArray failing)
+// Answers the filtered fsync() calls: `error` for a descriptor of `failing`, the real call otherwise.
+void answerSyncs(std::future<int> listener, QByteArray failing, int error)
 {
     const int descriptor = listener.get();
     for (;;) {
@@ -58,7 +59,7 @@ void answerSyncs(std::future<int> listener, QByteArray failing)
         std::memset(&response, 0, sizeof response);
         response.id = request.id;
         if (length > 0 && QByteArray(target, int(length)) == failing)
-            response.error = -EIO;
+            response.error = -error;
         else
             response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
         (void)::ioctl(descriptor, SECCOMP_IOCTL_NOTIF_SEND, &response);
@@ -67,10 +68,11 @@ void answerSyncs(std::future<int> listener, QByteArray failing)
 
 // From here on the calling thread's fsync() calls are decided by `answerSyncs`, which runs on a
 // thread started before the filter so that the filter does not reach it.
-bool failSyncsOf(const QString& folder)
+bool failSyncsOf(const QString& folder, int error)
 {
     std::promise<int> listener;
-    std::thread(answerSyncs, listener.get_future(), QFile::encodeName(QFileInfo(folder).canonicalFilePath())).detach();
+    std::thread(answerSyncs, listener.get_future(), QFile::encodeName(QFileInfo(folder).canonicalFilePath()), error)
+        .detach();
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1),
@@ -93,9 +95,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() != 6)
+    if (arguments.size() != 7)
         return fail(QStringLiteral("usage: sync_failure_child SUPPORT_FOLDER PROJECTS_FOLDER OPERATION edit|noedit "
-                                   "FAILING_FOLDER"));
+                                   "FAILING_FOLDER ERROR_NUMBER"));
     const QString projects = arguments.at(2);
     const QString operation = arguments.at(3);
 
@@ -108,7 +110,7 @@ int main(int argc, char** argv)
         store.setProject(project);
         store.scheduleSave();
     }
-    if (!failSyncsOf(arguments.at(5)))
+    if (!failSyncsOf(arguments.at(5), arguments.at(6).toInt()))
         return fail(QStringLiteral("cannot install the system call filter: ") + qt_error_string(errno));
 
     const QString encore = FileSystem::joined(projects, QStringLiteral("Encore"));
@@ -124,12 +126,13 @@ int main(int argc, char** argv)
     else if (operation == QLatin1String("renameCase"))
         result = store.renameProject(QStringLiteral("SHOW"));
     else if (operation == QLatin1String("install"))
-        result = ProjectPackageWriter::installPreparedPackage(FileSystem::joined(projects, QStringLiteral("Prepared")),
-                                                               FileSystem::joined(projects, QStringLiteral("Show.qvp")));
+        result = ProjectPackageWriter::installPreparedPackage(
+            FileSystem::joined(projects, QStringLiteral("Prepared")), FileSystem::joined(projects, QStringLiteral("Show.qvp")));
     else
         return fail(QStringLiteral("unknown operation ") + operation);
 
-    std::printf("%s\npackage %s\nunsaved %d\n", qPrintable(result ? QStringLiteral("ok") : describe(result.error())),
+    const QString outcome = result ? QStringLiteral("ok") : describe(result.error());
+    std::printf("%s\npackage %s\nunsaved %d\n", qPrintable(outcome),
                 qPrintable(store.projectPackageURL().value_or(QString())), store.hasUnsavedChanges() ? 1 : 0);
     std::fflush(stdout);
     // The answering thread never ends by itself.

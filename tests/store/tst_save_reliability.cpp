@@ -121,8 +121,8 @@ private slots:
     void saveOnFullDiskFailsAndKeepsPreviousFile();
     void syncingToDisk_data();
     void syncingToDisk();
-    void failedSyncIsReportedAndChangesNothing_data();
-    void failedSyncIsReportedAndChangesNothing();
+    void failingFolderSync_data();
+    void failingFolderSync();
 };
 
 // A child process saves generation after generation; it is killed at random moments. After
@@ -344,7 +344,8 @@ void SaveReliabilityTest::syncingToDisk()
     else if (target == "file")
         QVERIFY(writeBytes(path, "content"));
 
-    const Expected<void, FileError> result = kind == "folder" ? FileSystem::syncDirectory(path) : FileSystem::syncFile(path);
+    const Expected<void, FileError> result =
+        kind == "folder" ? FileSystem::syncDirectory(path) : FileSystem::syncFile(path);
 
     if (error == 0) {
         QVERIFY2(result, qPrintable(result ? QString() : result.error().description()));
@@ -354,43 +355,49 @@ void SaveReliabilityTest::syncingToDisk()
     }
 }
 
-void SaveReliabilityTest::failedSyncIsReportedAndChangesNothing_data()
+void SaveReliabilityTest::failingFolderSync_data()
 {
-    // Every operation runs in a child process in which syncing one folder to the disk fails, as
-    // on a failing disk; the folder is given relative to the one that holds the packages.
+    // Every operation runs in a child process in which syncing one folder to the disk fails; the
+    // folder is given relative to the one that holds the packages.
     QTest::addColumn<QString>("operation");
     QTest::addColumn<bool>("edit");     // an unsaved change is made first
     QTest::addColumn<bool>("occupied"); // "Encore.qvp" exists already
     QTest::addColumn<QString>("failing");
+    QTest::addColumn<int>("syncError");
     QTest::addColumn<bool>("unsaved");      // the store's unsaved state afterwards
     QTest::addColumn<bool>("documentKept"); // "Show.qvp/Project.json" is not written at all
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("error");     // in the outcome the operation reports, or "ok"
 
     const QString ioError = qt_error_string(EIO);
     const QString renameFailed = ProjectPackageError::projectRenameFailed().description();
-    QTest::newRow("save, Audio") << "save" << true << false << "Show.qvp/Audio" << true << true << ioError;
+    QTest::newRow("save, Audio") << "save" << true << false << "Show.qvp/Audio" << EIO << true << true << ioError;
     // "Project.json" has been replaced when its folder fails: the new content may be lost, so the
     // save is not done and the edits stay unsaved.
-    QTest::newRow("save, package") << "save" << true << false << "Show.qvp" << true << false << ioError;
-    QTest::newRow("save as") << "saveAs" << true << false << "" << true << true << ioError;
-    QTest::newRow("save as over a package") << "saveAs" << true << true << "" << true << true << ioError;
+    QTest::newRow("save, package") << "save" << true << false << "Show.qvp" << EIO << true << false << ioError;
+    QTest::newRow("save as") << "saveAs" << true << false << "" << EIO << true << true << ioError;
+    QTest::newRow("save as over a package") << "saveAs" << true << true << "" << EIO << true << true << ioError;
     // Creating first saves the open project, which has nothing unsaved.
-    QTest::newRow("create") << "create" << false << false << "" << false << false << ioError;
-    QTest::newRow("create over a package") << "create" << false << true << "" << false << false << ioError;
+    QTest::newRow("create") << "create" << false << false << "" << EIO << false << false << ioError;
+    QTest::newRow("create over a package") << "create" << false << true << "" << EIO << false << false << ioError;
     // The renamed package goes back and the old name is saved again.
-    QTest::newRow("rename") << "rename" << true << false << "" << false << false << renameFailed;
-    QTest::newRow("rename, letter case only") << "renameCase" << true << false << "" << false << false << renameFailed;
-    QTest::newRow("rename, saving the new name") << "rename" << true << false << "Show.qvp" << true << false
-                                                 << renameFailed;
-    QTest::newRow("install over a package") << "install" << false << false << "" << false << true << ioError;
+    QTest::newRow("rename") << "rename" << true << false << "" << EIO << false << false << renameFailed;
+    QTest::newRow("rename, letter case only")
+        << "renameCase" << true << false << "" << EIO << false << false << renameFailed;
+    QTest::newRow("rename, saving the new name")
+        << "rename" << true << false << "Show.qvp" << EIO << true << false << renameFailed;
+    // A file system that cannot sync folders at all does not stop saving.
+    QTest::newRow("save, folders not synced")
+        << "save" << true << false << "Show.qvp" << EINVAL << false << false << "ok";
+    QTest::newRow("install over a package") << "install" << false << false << "" << EIO << false << true << ioError;
 }
 
-void SaveReliabilityTest::failedSyncIsReportedAndChangesNothing()
+void SaveReliabilityTest::failingFolderSync()
 {
     QFETCH(QString, operation);
     QFETCH(bool, edit);
     QFETCH(bool, occupied);
     QFETCH(QString, failing);
+    QFETCH(int, syncError);
     QFETCH(bool, unsaved);
     QFETCH(bool, documentKept);
     QFETCH(QString, error);
@@ -412,7 +419,8 @@ void SaveReliabilityTest::failedSyncIsReportedAndChangesNothing()
     QProcess child;
     child.start(QStringLiteral(SYNC_FAILURE_CHILD),
                 {folder.filePath(QStringLiteral("support")), projects, operation,
-                 edit ? QStringLiteral("edit") : QStringLiteral("noedit"), projects + "/" + failing});
+                 edit ? QStringLiteral("edit") : QStringLiteral("noedit"), projects + "/" + failing,
+                 QString::number(syncError)});
     QVERIFY(child.waitForFinished(60000));
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
              qPrintable(QString::fromLocal8Bit(child.readAllStandardError())));
@@ -420,7 +428,7 @@ void SaveReliabilityTest::failedSyncIsReportedAndChangesNothing()
     QCOMPARE(lines.size(), 4);
 
     // The failure is reported and the store stays in the package it had.
-    QVERIFY2(lines[0].contains(error), qPrintable(lines[0]));
+    QVERIFY2(error == "ok" ? lines[0] == error : lines[0].contains(error), qPrintable(lines[0]));
     QCOMPARE(lines[1], "package " + show);
     QCOMPARE(lines[2], unsaved ? "unsaved 1" : "unsaved 0");
     // Every package is where it was, under its name, and nothing is left beside them.
@@ -429,6 +437,8 @@ void SaveReliabilityTest::failedSyncIsReportedAndChangesNothing()
     QCOMPARE(entries(show + "/Audio"), showAudio);
     if (documentKept)
         QVERIFY(readProjectFile(show).value() == showBefore);
+    if (error == "ok")
+        QCOMPARE(readProjectFile(show).value().fadeInDuration, 7.0);
     QCOMPARE(readBytes(projects + "/Encore.qvp/Project.json"), encoreFile);
     if (operation == "install")
         QCOMPARE(entries(projects + "/Prepared/Audio"), QStringList{"new.wav"});
