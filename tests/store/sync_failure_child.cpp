@@ -2,10 +2,10 @@
 // folder to the disk fails (EIO: a disk that has started to fail; EINVAL: a file system that
 // cannot sync folders) and prints what the operation reported. Arguments: support folder,
 // projects folder, operation, "edit" to leave an unsaved change first (else "noedit"), the folder
-// whose fsync() fails and the error number it fails with. The projects folder
-// holds "Show.qvp", which the store opens, and for "install" a prepared package "Prepared".
+// whose fsync() fails and the error number it fails with. The projects folder holds "Show.qvp",
+// which the store opens, and for "install" a prepared package "Prepared".
 // Prints the outcome ("ok" or the error), then "package" and the open package, then "unsaved"
-// and 0 or 1.
+// and 0 or 1. Exits with 77 where the system refuses the filter.
 
 #include "CueProjectStore.h"
 #include "FileSystem.h"
@@ -32,6 +32,9 @@
 using namespace quorvel;
 
 namespace {
+
+// The exit code that says the system refused the filter, so the test cannot run here.
+constexpr int refusedExitCode = 77;
 
 int fail(const QString& message)
 {
@@ -110,8 +113,10 @@ int main(int argc, char** argv)
         store.setProject(project);
         store.scheduleSave();
     }
-    if (!failSyncsOf(arguments.at(5), arguments.at(6).toInt()))
-        return fail(QStringLiteral("cannot install the system call filter: ") + qt_error_string(errno));
+    if (!failSyncsOf(arguments.at(5), arguments.at(6).toInt())) {
+        (void)fail(QStringLiteral("the system refuses the system call filter: ") + qt_error_string(errno));
+        return refusedExitCode;
+    }
 
     const QString encore = FileSystem::joined(projects, QStringLiteral("Encore"));
     StoreResult result;

@@ -422,8 +422,10 @@ void SaveReliabilityTest::failingFolderSync()
                  edit ? QStringLiteral("edit") : QStringLiteral("noedit"), projects + "/" + failing,
                  QString::number(syncError)});
     QVERIFY(child.waitForFinished(60000));
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             qPrintable(QString::fromLocal8Bit(child.readAllStandardError())));
+    const QString problems = QString::fromLocal8Bit(child.readAllStandardError());
+    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 77)
+        QSKIP(qPrintable(problems.trimmed()));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(problems));
     const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
     QCOMPARE(lines.size(), 4);
 
