@@ -204,7 +204,7 @@ StoreResult CueProjectStore::save()
 {
     if (!m_isProjectOpen)
         return {};
-    if (auto created = FileSystem::createDirectories(m_audioDirectory); !created)
+    if (auto created = FileSystem::createDirectoriesDurably(m_audioDirectory); !created)
         return StoreError(created.error());
     synchronizeActivePlaylist();
     if (m_project.selectedCueID != m_selectedCueID) {
@@ -214,8 +214,14 @@ StoreResult CueProjectStore::save()
     auto bytes = ProjectPersistence::encode(m_project);
     if (!bytes)
         return StoreError(bytes.error());
+    // Files imported or brought back by undo since the last save must be on the disk before the
+    // document that names them; then the document's own entry, before the save counts as done.
+    if (auto synced = FileSystem::syncDirectory(m_audioDirectory); !synced)
+        return StoreError(synced.error());
     if (auto written = FileSystem::writeFileAtomically(m_projectFileURL, bytes.value()); !written)
         return StoreError(written.error());
+    if (auto synced = FileSystem::syncDirectory(FileSystem::parentPath(m_projectFileURL)); !synced)
+        return StoreError(synced.error());
     m_savedProjectSnapshot = m_project;
     assignHasUnsavedChanges(false);
     return {};
@@ -262,9 +268,16 @@ Expected<ProjectPackageReader::OpenedPackage, StoreError> CueProjectStore::readF
     return opened;
 }
 
+bool CueProjectStore::isOpenPackage(const QString& package) const
+{
+    return m_isProjectOpen && m_projectPackageURL && FileSystem::isSameItem(package, *m_projectPackageURL);
+}
+
 StoreResult CueProjectStore::openProject(const QString& packageLocation)
 {
     const QString package = FileSystem::standardized(packageLocation);
+    if (isOpenPackage(package))
+        return saveBeforeReplacing();
     auto opened = readForReplacing(package);
     if (!opened)
         return opened.error();
@@ -280,6 +293,8 @@ StoreResult CueProjectStore::openProject(const QString& packageLocation)
 StoreResult CueProjectStore::openProjectForPlaybackOnly(const QString& packageLocation)
 {
     const QString package = FileSystem::standardized(packageLocation);
+    if (isOpenPackage(package))
+        return saveBeforeReplacing();
     auto opened = readForReplacing(package);
     if (!opened)
         return opened.error();
@@ -442,30 +457,46 @@ StoreResult CueProjectStore::renameProject(const QString& requestedName)
     if (auto saved = save(); !saved)
         return fail(saved.error());
 
+    // A change of letter case only goes through an intermediate name, which a disk that ignores
+    // case needs.
+    auto movePackage = [&](const QString& from, const QString& to) -> Expected<void, FileError> {
+        if (from.compare(to, Qt::CaseInsensitive) != 0)
+            return FileSystem::moveItem(from, to);
+        const QString intermediate = FileSystem::joined(parent, ProjectPackageLayout::renamePackageName());
+        if (auto moved = FileSystem::moveItem(from, intermediate); !moved)
+            return moved;
+        if (auto moved = FileSystem::moveItem(intermediate, to); !moved) {
+            (void)FileSystem::moveItem(intermediate, from);
+            return moved;
+        }
+        return {};
+    };
+    auto followPackage = [&] {
+        m_projectFileURL = ProjectPackageLayout::projectFile(target);
+        m_audioDirectory = ProjectPackageLayout::audioFolder(target);
+        assignProjectPackageURL(target);
+        for (UndoState& state : m_undoHistory)
+            state.audioDirectory = m_audioDirectory;
+        for (UndoState& state : m_redoHistory)
+            state.audioDirectory = m_audioDirectory;
+        m_savedProjectSnapshot = m_project;
+        assignHasUnsavedChanges(false);
+        incrementLoadRevision();
+    };
+
     if (current != target) {
-        if (!differsIgnoringCase) {
-            const QString intermediate = FileSystem::joined(parent, ProjectPackageLayout::renamePackageName());
-            if (auto moved = FileSystem::moveItem(current, intermediate); !moved)
-                return fail(moved.error());
-            if (auto moved = FileSystem::moveItem(intermediate, target); !moved) {
-                (void)FileSystem::moveItem(intermediate, current);
-                return fail(moved.error());
-            }
-        } else if (auto moved = FileSystem::moveItem(current, target); !moved) {
+        if (auto moved = movePackage(current, target); !moved)
             return fail(moved.error());
+        // The new name counts only once it is on the disk; otherwise the old one comes back.
+        if (auto synced = FileSystem::syncDirectory(parent); !synced) {
+            if (movePackage(target, current))
+                return fail(synced.error());
+            // The package cannot go back: the store follows it where it is.
+            followPackage();
+            return StoreError(ProjectPackageError::projectRenameFailed());
         }
     }
-
-    m_projectFileURL = ProjectPackageLayout::projectFile(target);
-    m_audioDirectory = ProjectPackageLayout::audioFolder(target);
-    assignProjectPackageURL(target);
-    for (UndoState& state : m_undoHistory)
-        state.audioDirectory = m_audioDirectory;
-    for (UndoState& state : m_redoHistory)
-        state.audioDirectory = m_audioDirectory;
-    m_savedProjectSnapshot = m_project;
-    assignHasUnsavedChanges(false);
-    incrementLoadRevision();
+    followPackage();
     return {};
 }
 

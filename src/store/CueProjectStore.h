@@ -77,11 +77,16 @@ public:
     void clearLastError();
 
     StoreResult createNewProject(const QString& location);
+    // Opening the package that is already open, however its location is spelled, replaces
+    // nothing: the project stays as it is in memory, unsaved edits and undo history included, and
+    // is saved as before opening any other package. Reading it again would bring back the state
+    // before those edits, and the next save would write that over them.
     StoreResult openProject(const QString& packageLocation);
     // Opens a package only to play it (a rehearsal from a terminal): the reading and checks of
     // openProject, but nothing on disk changes — no audio is brought back from the package's undo
     // storage and that storage stays as it is, so a cue whose file only the undo storage holds
-    // cannot be played. The caller must not save the package.
+    // cannot be played. The caller must not save the package. Given the package that is open, it
+    // does what openProject does.
     StoreResult openProjectForPlaybackOnly(const QString& packageLocation);
     StoreResult closeProject();
     // Closes without saving, first putting the audio folder back as the saved project needs it.
@@ -139,6 +144,8 @@ signals:
     void hasUnsavedChangesChanged();
 
 private:
+    // The location names the package that is open, however it is spelled.
+    bool isOpenPackage(const QString& package) const;
     void adopt(const QString& package, const CueProject& project, const std::optional<QUuid>& selection,
                bool clearUndo);
     // Saves the open project before another replaces it. A failure matters only when there

@@ -59,8 +59,9 @@ bool CueProjectStore::importAudioFile(const QString& location)
     }
 
     const QString destination = uniqueAudioDestination(QFileInfo(location).fileName());
-    if (auto copied = FileSystem::copyFile(location, destination); !copied) {
-        // A copy that failed part-way must not stay in "Audio".
+    // A copy that failed part-way must not stay in "Audio". The copy is on the disk before the
+    // project may name it: the next save counts on it.
+    if (!FileSystem::copyFile(location, destination) || !FileSystem::syncFile(destination)) {
         (void)FileSystem::removeItem(destination);
         return false;
     }

@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace quorvel::FileSystem {
 
@@ -64,6 +66,24 @@ Expected<void, FileError> createDirectories(const QString& path)
         return errorFrom(path, error);
     if (!fs::is_directory(toPath(path), error))
         return FileError{path, QStringLiteral("Not a directory")};
+    return {};
+}
+
+Expected<void, FileError> createDirectoriesDurably(const QString& path)
+{
+    // The folders that do not exist yet, outermost first.
+    QStringList missing;
+    for (QString folder = standardized(path); !itemExists(folder); folder = parentPath(folder)) {
+        missing.prepend(folder);
+        if (parentPath(folder) == folder)
+            break;
+    }
+    if (auto created = createDirectories(path); !created)
+        return created;
+    for (const QString& folder : std::as_const(missing)) {
+        if (auto synced = syncDirectory(parentPath(folder)); !synced)
+            return synced;
+    }
     return {};
 }
 
@@ -134,6 +154,43 @@ Expected<void, FileError> writeFileAtomically(const QString& path, const QByteAr
     if (!file.commit())
         return FileError{path, file.errorString()};
     return {};
+}
+
+Expected<void, FileError> syncDirectory(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return errorFromErrno(path, errno);
+    int code = 0;
+    if (::fsync(descriptor) != 0)
+        code = errno;
+    ::close(descriptor);
+    // EINVAL: this file system does not sync folders.
+    if (code != 0 && code != EINVAL)
+        return errorFromErrno(path, code);
+    return {};
+}
+
+Expected<void, FileError> syncFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return errorFromErrno(path, errno);
+    int code = 0;
+    if (::fdatasync(descriptor) != 0)
+        code = errno;
+    ::close(descriptor);
+    if (code != 0)
+        return errorFromErrno(path, code);
+    return {};
+}
+
+bool isSameItem(const QString& first, const QString& second)
+{
+    std::error_code error;
+    return fs::equivalent(toPath(first), toPath(second), error) && !error;
 }
 
 QString standardized(const QString& path)

@@ -19,17 +19,24 @@ StoreResult prepare(const CueProject& project, const std::optional<QString>& sou
         if (auto storage = ProjectPackageChecks::checkAudioStorage(project, *sourceAudioFolder, false); !storage)
             return StoreError(storage.error());
         for (const QString& name : ProjectPackageChecks::referencedFileNames(project)) {
-            auto copied = FileSystem::copyFile(FileSystem::joined(*sourceAudioFolder, name), FileSystem::joined(audio, name));
-            if (!copied)
+            const QString copy = FileSystem::joined(audio, name);
+            if (auto copied = FileSystem::copyFile(FileSystem::joined(*sourceAudioFolder, name), copy); !copied)
                 return StoreError(copied.error());
+            if (auto synced = FileSystem::syncFile(copy); !synced)
+                return StoreError(synced.error());
         }
     }
     auto bytes = ProjectPersistence::encode(project);
     if (!bytes)
         return StoreError(bytes.error());
+    if (auto synced = FileSystem::syncDirectory(audio); !synced)
+        return StoreError(synced.error());
     if (auto written = FileSystem::writeFileAtomically(ProjectPackageLayout::projectFile(prepared), bytes.value());
         !written)
         return StoreError(written.error());
+    // The package is complete on the disk before it takes the place of anything.
+    if (auto synced = FileSystem::syncDirectory(prepared); !synced)
+        return StoreError(synced.error());
     return {};
 }
 
@@ -43,7 +50,7 @@ StoreResult writePackage(const CueProject& project, const std::optional<QString>
 
     const QString target = FileSystem::standardized(destination);
     const QString parent = FileSystem::parentPath(target);
-    if (auto created = FileSystem::createDirectories(parent); !created)
+    if (auto created = FileSystem::createDirectoriesDurably(parent); !created)
         return StoreError(created.error());
 
     const QString prepared = FileSystem::joined(parent, ProjectPackageLayout::temporaryPackageName());
@@ -57,19 +64,30 @@ StoreResult writePackage(const CueProject& project, const std::optional<QString>
 
 StoreResult installPreparedPackage(const QString& prepared, const QString& destination)
 {
-    if (!FileSystem::itemExists(destination)) {
-        if (auto moved = FileSystem::moveItem(prepared, destination); !moved)
-            return StoreError(moved.error());
-        return {};
+    const QString parent = FileSystem::parentPath(destination);
+    std::optional<QString> backup;
+    if (FileSystem::itemExists(destination)) {
+        backup = FileSystem::joined(parent, ProjectPackageLayout::backupPackageName());
+        if (auto swapped = FileSystem::moveItem(destination, *backup); !swapped)
+            return StoreError(swapped.error());
     }
-    const QString backup = FileSystem::joined(FileSystem::parentPath(destination), ProjectPackageLayout::backupPackageName());
-    if (auto swapped = FileSystem::moveItem(destination, backup); !swapped)
-        return StoreError(swapped.error());
+    auto putBackPrevious = [&] {
+        if (backup)
+            (void)FileSystem::moveItem(*backup, destination);
+    };
     if (auto moved = FileSystem::moveItem(prepared, destination); !moved) {
-        (void)FileSystem::moveItem(backup, destination);
+        putBackPrevious();
         return StoreError(moved.error());
     }
-    (void)FileSystem::removeItem(backup);
+    // Only once the new entries are on the disk may the previous package go, and may the write be
+    // reported as done. Otherwise everything goes back as it was, so that the failure changes nothing.
+    if (auto synced = FileSystem::syncDirectory(parent); !synced) {
+        if (FileSystem::moveItem(destination, prepared))
+            putBackPrevious();
+        return StoreError(synced.error());
+    }
+    if (backup)
+        (void)FileSystem::removeItem(*backup);
     return {};
 }
 

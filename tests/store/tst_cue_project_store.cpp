@@ -134,6 +134,8 @@ private slots:
     void openRepairsDocument();
     void openFailureChangesNothing_data();
     void openFailureChangesNothing();
+    void reopeningTheOpenPackageKeepsEdits_data();
+    void reopeningTheOpenPackageKeepsEdits();
     void closeSavesAndLeavesNoProject();
     void closeFailsWhenSaveFails_data();
     void closeFailsWhenSaveFails();
@@ -461,6 +463,82 @@ void CueProjectStoreTest::openFailureChangesNothing()
     QCOMPARE(revisions.count(), 0);
     QCOMPARE(readBytes(bench.package("Show.qvp/Project.json")), showFile);
     QCOMPARE(entries(next), nextBefore);
+}
+
+void CueProjectStoreTest::reopeningTheOpenPackageKeepsEdits_data()
+{
+    // Opening the package that is open, however its location is spelled, keeps the project as it
+    // is in memory and saves it, as opening any package first saves the open one. Reading the
+    // package again would bring back the state before the unsaved edits, and the next save would
+    // write that over them.
+    QTest::addColumn<QString>("location"); // relative to the projects folder
+    QTest::addColumn<bool>("playbackOnly");
+    QTest::addColumn<QString>("breakage");
+
+    QTest::newRow("same path") << "Show.qvp" << false << "none";
+    QTest::newRow("trailing separator") << "Show.qvp/" << false << "none";
+    QTest::newRow("dot segments") << "./elsewhere/../Show.qvp/." << false << "none";
+    QTest::newRow("symbolic link") << "Link.qvp" << false << "none";
+    QTest::newRow("playback only") << "Show.qvp/" << true << "none";
+    QTest::newRow("save fails") << "Show.qvp" << false << "audioIsFile";
+}
+
+void CueProjectStoreTest::reopeningTheOpenPackageKeepsEdits()
+{
+    QFETCH(QString, location);
+    QFETCH(bool, playbackOnly);
+    QFETCH(QString, breakage);
+
+    Bench bench;
+    QVERIFY(bench.openShow());
+    const QString show = bench.package("Show.qvp");
+    QVERIFY(QFile::link(show, bench.package("Link.qvp")));
+    // Unsaved edits, one of them a deletion whose audio waits in the undo storage.
+    const Cue deleted = bench.store.project().cues[0];
+    bench.store.deleteSelectedCue();
+    bench.store.registerUndo();
+    setFadeIn(bench.store, 7);
+    QVERIFY(bench.store.hasUnsavedChanges());
+    QVERIFY(breakPackage(show, breakage));
+    const StoreState before(bench.store);
+    const QByteArray fileBefore = readBytes(show + "/Project.json");
+    QSignalSpy revisions(&bench.store, &CueProjectStore::projectLoadRevisionChanged);
+
+    const QString spelled = bench.projects() + "/" + location;
+    const StoreResult result = playbackOnly ? bench.store.openProjectForPlaybackOnly(spelled)
+                                            : bench.store.openProject(spelled);
+
+    // Nothing was replaced: same project, same package, same history.
+    QVERIFY(bench.store.project().cues == before.project.cues);
+    QCOMPARE(bench.store.project().fadeInDuration, 7.0);
+    QCOMPARE(bench.store.projectPackageURL().value_or(""), show);
+    QCOMPARE(revisions.count(), 0);
+    QVERIFY(bench.store.canUndo());
+    if (breakage != "none") {
+        // The edits could not be saved: that is reported and they stay in memory.
+        QVERIFY(!result);
+        QCOMPARE(errorKind(result.error()), "file");
+        QVERIFY(StoreState(bench.store) == before);
+        QCOMPARE(readBytes(show + "/Project.json"), fileBefore);
+        return;
+    }
+    QCOMPARE(outcome(result), "ok");
+    QVERIFY(!bench.store.hasUnsavedChanges());
+    QVERIFY(readProjectFile(show).value() == bench.store.project());
+    QCOMPARE(entries(show + "/Audio"), (QStringList{"b.wav", "c.wav"}));
+
+    // Work goes on in the same package: a later save keeps every edit and undo still brings back
+    // the deleted cue with its audio.
+    changeProject(bench.store, [](CueProject& p) { p.masterVolume = 0.5; });
+    QCOMPARE(outcome(bench.store.save()), "ok");
+    const CueProject saved = readProjectFile(show).value();
+    QCOMPARE(saved.fadeInDuration, 7.0);
+    QCOMPARE(saved.masterVolume, 0.5);
+    QCOMPARE(saved.cues.size(), 1);
+    QCOMPARE(outcome(bench.store.undoLastChange()), "ok");
+    QCOMPARE(outcome(bench.store.undoLastChange()), "ok");
+    QVERIFY(bench.store.project().cues.contains(deleted));
+    QCOMPARE(readBytes(show + "/Audio/a.wav"), audioBytes("a.wav"));
 }
 
 void CueProjectStoreTest::closeSavesAndLeavesNoProject()

@@ -1,11 +1,13 @@
 // Saving must never leave a package that does not open: not when the process dies in the middle
-// of a save, and not when the disk is full.
+// of a save, not when the disk is full, and not after a power cut once a save has been reported.
 
 #include "CueProjectStore.h"
 #include "FileSystem.h"
 #include "ProjectPackageLayout.h"
 #include "ProjectPackageReader.h"
+#include "ProjectPackageWriter.h"
 #include "SaveCrashScript.h"
+#include "StoreFixtures.h"
 
 #include <QDir>
 #include <QProcess>
@@ -19,6 +21,7 @@
 #include <unistd.h>
 
 using namespace quorvel;
+using namespace quorvel::fixtures;
 
 namespace {
 
@@ -116,6 +119,10 @@ private slots:
     void killedWhileSavingLeavesOldOrNewVersion();
     void saveOnFullDiskFailsAndKeepsPreviousFile_data();
     void saveOnFullDiskFailsAndKeepsPreviousFile();
+    void syncingToDisk_data();
+    void syncingToDisk();
+    void failingFolderSync_data();
+    void failingFolderSync();
 };
 
 // A child process saves generation after generation; it is killed at random moments. After
@@ -308,6 +315,135 @@ void SaveReliabilityTest::saveOnFullDiskFailsAndKeepsPreviousFile()
     auto reread = ProjectPackageReader::read(package);
     QVERIFY2(reread, qPrintable(reread ? QString() : describe(reread.error())));
     QCOMPARE(reread->project, store.project());
+}
+
+void SaveReliabilityTest::syncingToDisk_data()
+{
+    QTest::addColumn<QString>("kind");   // what is synced: "folder" or "file"
+    QTest::addColumn<QString>("target"); // what is at the path: "folder", "file" or "nothing"
+    QTest::addColumn<int>("error");      // the system's error, 0 for success
+
+    QTest::newRow("folder") << "folder" << "folder" << 0;
+    QTest::newRow("missing folder") << "folder" << "nothing" << ENOENT;
+    QTest::newRow("file as a folder") << "folder" << "file" << ENOTDIR;
+    QTest::newRow("file") << "file" << "file" << 0;
+    QTest::newRow("missing file") << "file" << "nothing" << ENOENT;
+}
+
+void SaveReliabilityTest::syncingToDisk()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, target);
+    QFETCH(int, error);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("item"));
+    if (target == "folder")
+        QVERIFY(QDir().mkpath(path + "/inside"));
+    else if (target == "file")
+        QVERIFY(writeBytes(path, "content"));
+
+    const Expected<void, FileError> result =
+        kind == "folder" ? FileSystem::syncDirectory(path) : FileSystem::syncFile(path);
+
+    if (error == 0) {
+        QVERIFY2(result, qPrintable(result ? QString() : result.error().description()));
+    } else {
+        QVERIFY(!result);
+        QCOMPARE(result.error(), (FileError{path, qt_error_string(error)}));
+    }
+}
+
+void SaveReliabilityTest::failingFolderSync_data()
+{
+    // Every operation runs in a child process in which syncing one folder to the disk fails; the
+    // folder is given relative to the one that holds the packages.
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("edit");     // an unsaved change is made first
+    QTest::addColumn<bool>("occupied"); // "Encore.qvp" exists already
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<int>("syncError");
+    QTest::addColumn<bool>("unsaved");      // the store's unsaved state afterwards
+    QTest::addColumn<bool>("documentKept"); // "Show.qvp/Project.json" is not written at all
+    QTest::addColumn<QString>("error");     // in the outcome the operation reports, or "ok"
+
+    const QString ioError = qt_error_string(EIO);
+    const QString renameFailed = ProjectPackageError::projectRenameFailed().description();
+    QTest::newRow("save, Audio") << "save" << true << false << "Show.qvp/Audio" << EIO << true << true << ioError;
+    // "Project.json" has been replaced when its folder fails: the new content may be lost, so the
+    // save is not done and the edits stay unsaved.
+    QTest::newRow("save, package") << "save" << true << false << "Show.qvp" << EIO << true << false << ioError;
+    QTest::newRow("save as") << "saveAs" << true << false << "" << EIO << true << true << ioError;
+    QTest::newRow("save as over a package") << "saveAs" << true << true << "" << EIO << true << true << ioError;
+    // Creating first saves the open project, which has nothing unsaved.
+    QTest::newRow("create") << "create" << false << false << "" << EIO << false << false << ioError;
+    QTest::newRow("create over a package") << "create" << false << true << "" << EIO << false << false << ioError;
+    // The renamed package goes back and the old name is saved again.
+    QTest::newRow("rename") << "rename" << true << false << "" << EIO << false << false << renameFailed;
+    QTest::newRow("rename, letter case only")
+        << "renameCase" << true << false << "" << EIO << false << false << renameFailed;
+    QTest::newRow("rename, saving the new name")
+        << "rename" << true << false << "Show.qvp" << EIO << true << false << renameFailed;
+    // A file system that cannot sync folders at all does not stop saving.
+    QTest::newRow("save, folders not synced")
+        << "save" << true << false << "Show.qvp" << EINVAL << false << false << "ok";
+    QTest::newRow("install over a package") << "install" << false << false << "" << EIO << false << true << ioError;
+}
+
+void SaveReliabilityTest::failingFolderSync()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, edit);
+    QFETCH(bool, occupied);
+    QFETCH(QString, failing);
+    QFETCH(int, syncError);
+    QFETCH(bool, unsaved);
+    QFETCH(bool, documentKept);
+    QFETCH(QString, error);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString projects = folder.filePath(QStringLiteral("projects"));
+    const QString show = projects + "/Show.qvp";
+    QVERIFY(writePackage(show, projectWithFiles("Show", {"a.wav", "b.wav"})));
+    if (occupied)
+        QVERIFY(writePackage(projects + "/Encore.qvp", projectWithFiles("Old", {"old.wav"})));
+    if (operation == "install")
+        QVERIFY(writePackage(projects + "/Prepared", projectWithFiles("Show", {"new.wav"})));
+    const QStringList projectsBefore = entries(projects);
+    const CueProject showBefore = readProjectFile(show).value();
+    const QStringList showAudio = entries(show + "/Audio");
+    const QByteArray encoreFile = readBytes(projects + "/Encore.qvp/Project.json");
+
+    QProcess child;
+    child.start(QStringLiteral(SYNC_FAILURE_CHILD),
+                {folder.filePath(QStringLiteral("support")), projects, operation,
+                 edit ? QStringLiteral("edit") : QStringLiteral("noedit"), projects + "/" + failing,
+                 QString::number(syncError)});
+    QVERIFY(child.waitForFinished(60000));
+    const QString problems = QString::fromLocal8Bit(child.readAllStandardError());
+    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 77)
+        QSKIP(qPrintable(problems.trimmed()));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(problems));
+    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
+    QCOMPARE(lines.size(), 4);
+
+    // The failure is reported and the store stays in the package it had.
+    QVERIFY2(error == "ok" ? lines[0] == error : lines[0].contains(error), qPrintable(lines[0]));
+    QCOMPARE(lines[1], "package " + show);
+    QCOMPARE(lines[2], unsaved ? "unsaved 1" : "unsaved 0");
+    // Every package is where it was, under its name, and nothing is left beside them.
+    QCOMPARE(entries(projects), projectsBefore);
+    QCOMPARE(readProjectFile(show).value().name, "Show");
+    QCOMPARE(entries(show + "/Audio"), showAudio);
+    if (documentKept)
+        QVERIFY(readProjectFile(show).value() == showBefore);
+    if (error == "ok")
+        QCOMPARE(readProjectFile(show).value().fadeInDuration, 7.0);
+    QCOMPARE(readBytes(projects + "/Encore.qvp/Project.json"), encoreFile);
+    if (operation == "install")
+        QCOMPARE(entries(projects + "/Prepared/Audio"), QStringList{"new.wav"});
 }
 
 QTEST_GUILESS_MAIN(SaveReliabilityTest)
