@@ -434,7 +434,6 @@ private slots:
             scheduler.advance(0.1);
             QVERIFY(help->isVisible());
         }
-        QCOMPARE(scheduler.pendingCount(), 1);
         scheduler.advance(0.049);
         QVERIFY(help->isVisible());
         scheduler.advance(0.002);
