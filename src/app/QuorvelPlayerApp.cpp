@@ -12,6 +12,7 @@
 #include "ProjectFileActions.h"
 #include "ProjectWindow.h"
 #include "QtUserPrompts.h"
+#include "MenuVerification.h"
 #include "QuorvelApplicationDelegate.h"
 #include "SystemOutputDeviceHardware.h"
 #include "TimerPlaybackScheduler.h"
@@ -57,9 +58,13 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, QObject* parent)
     m_delegate = std::make_unique<ui::QuorvelApplicationDelegate>(*m_projectWindow->menuBar(), *m_scheduler);
 
     connect(m_projectWindow.get(), &ui::ProjectWindow::firstShown, this, [this] {
-        static QTextStream out(stdout);
+        QTextStream out(stdout);
+        // Queued: the check may run before the event loop has started.
         ui::performMenuVerificationIfRequested(*m_projectWindow->menuBar(), QProcessEnvironment::systemEnvironment(),
-                                               out, [] { QCoreApplication::quit(); });
+                                               out, [] {
+                                                   QMetaObject::invokeMethod(qApp, &QCoreApplication::quit,
+                                                                             Qt::QueuedConnection);
+                                               });
     });
 }
 

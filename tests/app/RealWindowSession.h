@@ -33,6 +33,7 @@ public:
             m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
                                                      QStringLiteral("0"), QStringLiteral("1600x1000x24"),
                                                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            m_server.waitForStarted(5000);
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
             QDeadlineTimer deadline(10000);
             while (!QFileInfo::exists(socket) && m_server.state() == QProcess::Running && !deadline.hasExpired())

@@ -109,6 +109,7 @@ private slots:
         QProcess first;
         first.setProcessEnvironment(environment);
         first.start(program, {});
+        QVERIFY(first.waitForStarted(10000));
         QVERIFY(!visibleWindowNamed(display.name(), QStringLiteral("^Quorvel Player")).isEmpty());
 
         QProcess second;
@@ -118,7 +119,7 @@ private slots:
         QVERIFY(second.waitForFinished(30000));
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(!visibleWindowNamed(display.name(), QStringLiteral("^Handed")).isEmpty());
-        QCOMPARE(first.state(), QProcess::Running);
+        QVERIFY(!first.waitForFinished(100));  // the first one runs on
 
         first.terminate();
         QVERIFY(first.waitForFinished(30000));

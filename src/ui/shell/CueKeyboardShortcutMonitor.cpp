@@ -2,39 +2,19 @@
 
 #include "CueKeyboardShortcutMatching.h"
 #include "KeyTranslation.h"
+#include "TextEditing.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QWindow>
 
 namespace quorvel::ui {
 
 namespace {
-
-// Whether the widget with the focus is a text input being edited: the keys are the operator's
-// typing then, not commands.
-bool isEditingText(const QWidget* focus)
-{
-    if (!focus)
-        return false;
-    if (const auto* lineEdit = qobject_cast<const QLineEdit*>(focus))
-        return !lineEdit->isReadOnly();
-    if (const auto* textEdit = qobject_cast<const QTextEdit*>(focus))
-        return !textEdit->isReadOnly();
-    if (const auto* plainTextEdit = qobject_cast<const QPlainTextEdit*>(focus))
-        return !plainTextEdit->isReadOnly();
-    if (qobject_cast<const QAbstractSpinBox*>(focus))
-        return true;
-    if (const auto* comboBox = qobject_cast<const QComboBox*>(focus))
-        return comboBox->isEditable();
-    return false;
-}
 
 // The whole control a text input belongs to: a spin box or combo box owns its line edit, so a
 // click on its arrows is a click inside the input.
@@ -137,7 +117,7 @@ bool CueKeyboardShortcutMonitor::eventFilter(QObject* receiver, QEvent* event)
 std::optional<KeyboardShortcutActionID> CueKeyboardShortcutMonitor::matchedAction(const QKeyEvent& event,
                                                                                  const QWidget& window) const
 {
-    if (isEditingText(window.focusWidget()))
+    if (TextEditing::isTextInput(window.focusWidget()))
         return std::nullopt;
     const std::optional<std::uint16_t> keyCode =
         KeyTranslation::keyCode(event.nativeScanCode(), event.key(), event.modifiers());
@@ -159,7 +139,7 @@ void CueKeyboardShortcutMonitor::endTextEditingWhenClickingOutside(const QMouseE
     if (event.button() != Qt::LeftButton && event.button() != Qt::RightButton)
         return;
     QWidget* focus = window.focusWidget();
-    if (!isEditingText(focus))
+    if (!TextEditing::isTextInput(focus))
         return;
     // Found from the position rather than the receiver: a press the child ignores travels on
     // to its parents, which lie outside the input even when the click did not.

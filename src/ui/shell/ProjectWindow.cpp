@@ -2,8 +2,11 @@
 
 #include "ApplicationServices.h"
 #include "AudioPlaybackController.h"
+#include "CueKeyboardShortcutMonitor.h"
 #include "CuePlaybackActionPerformer.h"
 #include "CueProjectStore.h"
+#include "KeyboardControlFeedbackFlash.h"
+#include "KeyboardShortcutPreferences.h"
 #include "ProjectFileActions.h"
 #include "ProjectStartView.h"
 #include "WindowErrorAlert.h"
@@ -23,6 +26,10 @@ ProjectWindow::ProjectWindow(ApplicationServices& services, QWidget* parent)
     , m_startView(new ProjectStartView)
     , m_workspace(new WorkspaceContainer)
     , m_errorAlert(new WindowErrorAlert(services.store, services.player, services.prompts, this))
+    , m_keyboardFlash(new KeyboardControlFeedbackFlash(services.scheduler, this))
+    , m_keyMonitor(new CueKeyboardShortcutMonitor(
+          this, services.shortcutPreferences.globalBindings(),
+          [this](KeyboardShortcutActionID action) { handleKeyboardShortcut(action); }, this))
 {
     setObjectName(identifier);
     m_pages->addWidget(m_startView);
@@ -36,6 +43,12 @@ ProjectWindow::ProjectWindow(ApplicationServices& services, QWidget* parent)
             [this] { ProjectFileActions::createProject(m_services.store, m_services.player, m_services.prompts); });
     connect(m_startView, &ProjectStartView::openProjectRequested, this,
             [this] { ProjectFileActions::openProject(m_services.store, m_services.player, m_services.prompts); });
+
+    // The keys follow the bindings as soon as they are saved.
+    connect(&m_services.shortcutPreferences, &KeyboardShortcutPreferences::globalBindingsChanged, this, [this] {
+        m_keyMonitor->update(m_services.shortcutPreferences.globalBindings(),
+                             [this](KeyboardShortcutActionID action) { handleKeyboardShortcut(action); });
+    });
 
     CueProjectStore& store = m_services.store;
     connect(&store, &CueProjectStore::isProjectOpenChanged, this, &ProjectWindow::updateContent);
@@ -63,6 +76,7 @@ void ProjectWindow::startAfresh()
 
 void ProjectWindow::handleKeyboardShortcut(KeyboardShortcutActionID action)
 {
+    m_keyboardFlash->flash(action, m_services.player.isPlaying());
     CuePlaybackActionPerformer::perform(action, m_services.store, m_services.player);
 }
 

@@ -10,6 +10,8 @@ class QStackedWidget;
 namespace quorvel::ui {
 
 struct ApplicationServices;
+class CueKeyboardShortcutMonitor;
+class KeyboardControlFeedbackFlash;
 class ProjectStartView;
 class WindowErrorAlert;
 class WorkspaceContainer;
@@ -37,6 +39,8 @@ public:
 
     // A playback key matched in this window: light its button, then run the command.
     void handleKeyboardShortcut(KeyboardShortcutActionID action);
+    // Which transport button is lit by a key command now.
+    KeyboardControlFeedbackFlash& keyboardControlFeedback() const { return *m_keyboardFlash; }
 
 signals:
     // The first time the window is shown (the menu self-check runs then).
@@ -58,6 +62,8 @@ private:
     ProjectStartView* m_startView;
     WorkspaceContainer* m_workspace;
     WindowErrorAlert* m_errorAlert;
+    KeyboardControlFeedbackFlash* m_keyboardFlash;
+    CueKeyboardShortcutMonitor* m_keyMonitor;
     ProjectWindowFrameRule m_frameRule;
     bool m_wasShown = false;
 };
