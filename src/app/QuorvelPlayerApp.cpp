@@ -21,7 +21,6 @@
 #include <QMenuBar>
 #include <QProcessEnvironment>
 #include <QTextStream>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -81,9 +80,11 @@ QuorvelPlayerApp::~QuorvelPlayerApp()
 void QuorvelPlayerApp::start(const std::optional<QString>& package)
 {
     m_delegate->applicationDidFinishLaunching();
+    // A package given at start is open before the window first shows, so the operator never sees
+    // the start screen flash by (a failure shows its alert over the start screen).
+    if (package && ui::ProjectFileActions::isProjectPackagePath(*package))
+        ui::ProjectFileActions::openProjectAt(*package, *m_store, *m_player, *m_prompts);
     m_projectWindow->show();
-    if (package)
-        QTimer::singleShot(0, this, [this, path = *package] { openPackageFromSystem(path); });
 }
 
 void QuorvelPlayerApp::openPackageFromSystem(const QString& path)

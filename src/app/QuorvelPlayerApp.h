@@ -44,7 +44,7 @@ public:
     explicit QuorvelPlayerApp(QSettings& settings, QObject* parent = nullptr);
     ~QuorvelPlayerApp() override;
 
-    // Shows the project window; then opens `package` as a package handed over by the system.
+    // Opens `package` (a package handed over by the system), then shows the project window.
     void start(const std::optional<QString>& package);
 
     // A package handed to the application (from the command line or another instance): opened
