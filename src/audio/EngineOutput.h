@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,10 @@ public:
     bool hasFailed() const { return m_stream->hasFailed(); }
     bool isPulledByCaller() const { return m_stream->isPulledByCaller(); }
 
+    // The stream's underflow count when the engine last looked.
+    std::uint64_t underflowsSeen() const { return m_underflowsSeen; }
+    void setUnderflowsSeen(std::uint64_t count) { m_underflowsSeen = count; }
+
     // Stops the stream for good and returns every voice its mixer still held.
     std::vector<Voice*> shutDown();
 
@@ -44,6 +49,7 @@ private:
     std::unique_ptr<OutputMixer> m_mixer;
     std::unique_ptr<AudioOutputStream> m_stream;
     bool m_stopped = false;
+    std::uint64_t m_underflowsSeen = 0;
 };
 
 } // namespace quorvel::audio

@@ -25,6 +25,11 @@ bool OutputMixer::send(const MixerCommand& command) noexcept
     return m_commands.push(command);
 }
 
+bool OutputMixer::sendAll(const MixerCommand* commands, std::size_t count) noexcept
+{
+    return m_commands.pushAll(commands, count);
+}
+
 bool OutputMixer::takeRetired(Voice*& voice) noexcept
 {
     return m_retired.pop(voice);

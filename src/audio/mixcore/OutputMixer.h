@@ -26,6 +26,9 @@ public:
     // Control thread.
     // Queues a command; false when the queue is full (the command is dropped).
     bool send(const MixerCommand& command) noexcept;
+    // Queues commands that must take effect in the same block (a start with its ramp, a cut with
+    // the start of what replaces it); false when they do not all fit (then none is queued).
+    bool sendAll(const MixerCommand* commands, std::size_t count) noexcept;
     // The next voice the renderer let go (after a detach, or an attach it had no room for).
     bool takeRetired(Voice*& voice) noexcept;
     // Once the stream has stopped for good the control thread may act as the render side: applies
