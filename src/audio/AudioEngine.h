@@ -47,7 +47,7 @@ public:
     // 2 ms blocks and a 4 ms device buffer: a GO sounds within a few milliseconds while a server
     // with real-time scheduling still keeps up on a loaded machine (bench/bench_go_end_to_end).
     static constexpr int defaultPeriodFrames = 96;
-    static constexpr int defaultBufferFrames = 192;
+    static constexpr int defaultBufferFrames = 2 * defaultPeriodFrames;
     static constexpr double maximumBufferSeconds = 0.040;
 
     // Holds the commands sent while it lives; they are queued when the outermost batch ends.
@@ -64,8 +64,7 @@ public:
 
     // `bufferFrames` is the device buffer each stream asks for (0: two periods).
     explicit AudioEngine(AudioBackend& backend, int sampleRate = defaultSampleRate,
-                         int periodFrames = defaultPeriodFrames, QObject* parent = nullptr,
-                         int bufferFrames = defaultBufferFrames);
+                         int periodFrames = defaultPeriodFrames, QObject* parent = nullptr, int bufferFrames = 0);
     ~AudioEngine() override;
 
     AudioBackend& backend() const { return m_backend; }
