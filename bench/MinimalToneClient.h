@@ -1,7 +1,7 @@
 #pragma once
 
 // The floor for a GO: the least a client can do. One playback stream, already open and playing
-// silence, with the smallest buffer the server grants, on a real-time loop thread; sound() makes
+// silence, with about the smallest buffer that sounds reliably, on a real-time loop thread; sound() makes
 // the next write a tone. No decoding, no mixing, no main thread in between.
 
 #include "PulseContext.h"
@@ -43,10 +43,11 @@ public:
             return nullptr;
         pa_stream_set_write_callback(client->m_stream, onWrite, client.get());
         pa_stream_set_state_callback(client->m_stream, onState, client.get());
-        // Ask for far less than any server grants; it answers with its smallest.
+        // 2 ms asked for: PulseAudio grants 1.5 ms. Smaller grants (0.6 ms for 0.25 ms asked) keep
+        // refilling their prebuffer on a loaded machine and may not sound at all.
         pa_buffer_attr attributes{};
         attributes.maxlength = std::uint32_t(-1);
-        attributes.tlength = std::uint32_t(pa_usec_to_bytes(250, &format));
+        attributes.tlength = std::uint32_t(pa_usec_to_bytes(2000, &format));
         attributes.prebuf = std::uint32_t(-1);
         attributes.minreq = std::uint32_t(-1);
         attributes.fragsize = std::uint32_t(-1);

@@ -63,7 +63,7 @@ void waitForSilence(const MonitorCapture& capture)
 }
 
 // Arms the capture, runs `go` and returns the milliseconds from its start to the sound.
-double timeToSound(MonitorCapture& capture, const std::function<void()>& go)
+double timeToSound(MonitorCapture& capture, const char* what, const std::function<void()>& go)
 {
     capture.arm();
     const Clock::time_point start = Clock::now();
@@ -72,7 +72,7 @@ double timeToSound(MonitorCapture& capture, const std::function<void()>& go)
     while (!capture.soundAt() && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     if (!capture.soundAt())
-        bench::fail(QStringLiteral("no sound on the monitor within 3 s"));
+        bench::fail(QStringLiteral("%1: no sound on the monitor within 3 s").arg(QString::fromLatin1(what)));
     return std::chrono::duration<double, std::milli>(*capture.soundAt() - start).count();
 }
 
@@ -86,7 +86,7 @@ void send(QProcess& player, const char* line)
 QProcess* startPlayer(const QString& package, QObject* parent)
 {
     auto* player = new QProcess(parent);
-    player->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player->setProcessChannelMode(qEnvironmentVariableIsSet("GO_TRACE") ? QProcess::ForwardedChannels : QProcess::ForwardedErrorChannel);
     player->start(QStringLiteral(QUORVEL_PLAYER_BINARY), {QStringLiteral("play"), package});
     if (!player->waitForStarted(5000))
         bench::fail(QStringLiteral("cannot start the player"));
@@ -128,6 +128,7 @@ int main(int argc, char* argv[])
         bench::fail(QStringLiteral("no sound server answers; start one with scripts/sound-server and export its environment"));
 
     QTemporaryDir dir;
+    dir.setAutoRemove(!qEnvironmentVariableIsSet("GO_TRACE"));
     const QString tone = dir.filePath(QStringLiteral("tone.wav"));
     bench::run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "aevalsrc=0.5|0.5:s=48000:d=30", "-c:a", "pcm_f32le",
                 tone});
@@ -141,6 +142,8 @@ int main(int argc, char* argv[])
             bench::fail(QStringLiteral("cannot import the cue"));
     }
 
+    if (qEnvironmentVariableIsSet("GO_TRACE"))
+        std::fprintf(stderr, "show: %s\n", qPrintable(package));
     std::unique_ptr<MonitorCapture> capture = MonitorCapture::open(kSink);
     if (!capture)
         bench::fail(QStringLiteral("cannot record from the monitor of %1").arg(QString::fromStdString(kSink)));
@@ -165,7 +168,7 @@ int main(int argc, char* argv[])
         floor.loadBefore = loadAverage();
         for (int i = -3; i < trials; ++i) {
             settle();
-            const double ms = timeToSound(*capture, [&] { client->sound(true); });
+            const double ms = timeToSound(*capture, "floor", [&] { client->sound(true); });
             client->sound(false);
             if (i >= 0)
                 floor.ms.push_back(ms);
@@ -182,7 +185,7 @@ int main(int argc, char* argv[])
         for (int i = -3; i < trials; ++i) {
             send(*player, "stop");  // the first cue, prepared at its start
             settle();
-            const double ms = timeToSound(*capture, [&] { send(*player, "togglePlayback"); });
+            const double ms = timeToSound(*capture, "GO", [&] { send(*player, "togglePlayback"); });
             if (i >= 0)
                 go.ms.push_back(ms);
         }
@@ -198,7 +201,7 @@ int main(int argc, char* argv[])
         QProcess* player = startPlayer(package, &app);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         settle();
-        first.ms.push_back(timeToSound(*capture, [&] { send(*player, "togglePlayback"); }));
+        first.ms.push_back(timeToSound(*capture, "first GO", [&] { send(*player, "togglePlayback"); }));
         quit(player);
     }
     first.loadAfter = loadAverage();

@@ -195,11 +195,15 @@ void AudioEngine::flushBatch()
 void AudioEngine::growBuffersAfterUnderflows()
 {
     for (auto& output : m_outputs) {
+        const bool sounded = output->takeSounded();
         const std::uint64_t counted = output->stream().underflowCount();
         if (counted <= output->underflowsSeen())
             continue;
         const std::uint64_t events = counted - output->underflowsSeen();
         output->setUnderflowsSeen(counted);
+        // A late block of silence (the stream starting, nothing playing) is not heard: no dropout.
+        if (!sounded)
+            continue;
         const bool first = m_underflows == 0;
         m_underflows += events;
         AudioOutputStream& stream = output->stream();

@@ -33,7 +33,8 @@ class Voice;
 // start that replaces it) are sent inside a CommandBatch: the engine holds them until the
 // outermost batch closes and then queues each output's share as one unit.
 //
-// Dropouts: when a device's stream reports an underflow, the engine at once doubles that
+// Dropouts: when a device's stream reports an underflow while sound was going out (an underflow
+// in silence is not heard and is let pass), the engine at once doubles that
 // stream's buffer (up to maximumBufferSeconds) for the rest of its life, counts the event and, at
 // the first one, emits dropoutsBegan() so that the operator can be told once. It never shrinks a
 // buffer again.
@@ -74,7 +75,7 @@ public:
     // Opens the device's stream ahead of the first cue (none: the default device), so that the
     // first start does not wait for it. False when it cannot be opened.
     bool openOutput(const std::optional<QString>& deviceUid);
-    // Underflows counted over every stream since the engine started.
+    // Underflows heard (while sound went out), over every stream since the engine started.
     std::uint64_t underflowCount() const { return m_underflows; }
     // The buffer the device's open stream asks for now, in seconds (0 when none is open).
     double outputBufferSeconds(const std::optional<QString>& deviceUid) const;

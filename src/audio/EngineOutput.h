@@ -37,6 +37,14 @@ public:
     // The stream's underflow count when the engine last looked.
     std::uint64_t underflowsSeen() const { return m_underflowsSeen; }
     void setUnderflowsSeen(std::uint64_t count) { m_underflowsSeen = count; }
+    // Whether sound went out since the last call (or a voice is playing now).
+    bool takeSounded()
+    {
+        const std::uint64_t blocks = m_mixer->soundingBlocks();
+        const bool sounded = blocks != m_soundingBlocksSeen;
+        m_soundingBlocksSeen = blocks;
+        return sounded;
+    }
 
     // Stops the stream for good and returns every voice its mixer still held.
     std::vector<Voice*> shutDown();
@@ -50,6 +58,7 @@ private:
     std::unique_ptr<AudioOutputStream> m_stream;
     bool m_stopped = false;
     std::uint64_t m_underflowsSeen = 0;
+    std::uint64_t m_soundingBlocksSeen = 0;
 };
 
 } // namespace quorvel::audio

@@ -35,6 +35,9 @@ public:
     // the queued commands and returns every voice the mixer still held or retired.
     std::vector<Voice*> reclaimAfterStop();
     std::uint64_t framesRendered() const { return m_framesRendered.load(std::memory_order_relaxed); }
+    // Blocks rendered with at least one voice playing: when it has not moved, the output carried
+    // only silence meanwhile, and a late block went unheard.
+    std::uint64_t soundingBlocks() const { return m_soundingBlocks.load(std::memory_order_relaxed); }
 
     // Render thread.
     void render(float* interleaved, int frames, int channels) noexcept override;
@@ -51,6 +54,7 @@ private:
     std::array<Voice*, maxVoices> m_voices{};
     int m_voiceCount = 0;
     std::atomic<std::uint64_t> m_framesRendered{0};
+    std::atomic<std::uint64_t> m_soundingBlocks{0};
 };
 
 } // namespace quorvel::audio
