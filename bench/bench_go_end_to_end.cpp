@@ -10,7 +10,8 @@
 // machine they mean little without it.
 //
 // Usage: bench_go_end_to_end [TRIALS [FIRST_GO_TRIALS]]   (default 40 and 10; needs PULSE_SERVER
-// from scripts/sound-server, either server; build with CMAKE_BUILD_TYPE=Release)
+// from scripts/sound-server, either server; build with CMAKE_BUILD_TYPE=Release). With GO_TRACE
+// set, the player's state lines are shown and the show is kept (its path is printed).
 
 #include "BenchSupport.h"
 #include "CueProjectStore.h"
