@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quorvel::audio {
 
@@ -30,13 +31,16 @@ void raiseToRealtime(pa_threaded_mainloop*, void*)
 }
 
 struct SinkLookup {
+    const char* name = nullptr;
     bool found = false;
 };
 
+// PipeWire's pulse server answers a lookup of "<sink>.monitor" with the sink itself: only a sink
+// of exactly that name counts.
 void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata)
 {
     auto* lookup = static_cast<SinkLookup*>(userdata);
-    if (eol == 0 && info)
+    if (eol == 0 && info && info->name && std::strcmp(info->name, lookup->name) == 0)
         lookup->found = true;
 }
 
@@ -73,7 +77,7 @@ std::unique_ptr<PulseAudioOutputStream> PulseAudioOutputStream::open(std::unique
     {
         PulseContext::LockGuard lock(*connection);
         if (deviceUid) {
-            SinkLookup lookup;
+            SinkLookup lookup{deviceUid->c_str()};
             pa_operation* operation = pa_context_get_sink_info_by_name(connection->context(), deviceUid->c_str(),
                                                                        onSinkInfo, &lookup);
             if (!connection->finishLocked(operation, serverTimeout) || !lookup.found)

@@ -354,8 +354,11 @@ void TestPulseAudioBackend::buffersFollowTheRequestedPeriod()
     const pa_buffer_attr granted = stream->grantedBufferAttributes();
     const std::size_t frameBytes = std::size_t(channels) * sizeof(float);
     const double periodBytes = double(periodFrames) * double(frameBytes);
-    // The server rounds the target buffer to its own granularity, but it stays about two periods.
-    QVERIFY2(granted.tlength >= periodBytes && granted.tlength <= 3 * periodBytes, qPrintable(QString::number(granted.tlength)));
+    // The server rounds the target buffer to its own granularity, but it stays about two periods,
+    // or PipeWire's smallest quantum (1024 frames at 48 kHz in a virtual machine) when that is more.
+    const double quantumBytes = 1024.0 / 48000.0 * rate * double(frameBytes);
+    QVERIFY2(granted.tlength >= periodBytes && granted.tlength <= std::max(3 * periodBytes, 1.5 * quantumBytes),
+             qPrintable(QString::number(granted.tlength)));
     QVERIFY2(granted.minreq > 0 && granted.minreq <= granted.tlength, qPrintable(QString::number(granted.minreq)));
     QCOMPARE(granted.tlength % frameBytes, 0u);
     const double latency = stream->latencySeconds();
@@ -479,6 +482,10 @@ void TestPulseAudioBackend::underflowsDoubleTheBufferUpToItsCeiling()
     const std::optional<pid_t> server = serverProcess();
     if (!server)
         QSKIP("cannot tell which process serves PULSE_SERVER");
+    QFile command(QStringLiteral("/proc/%1/comm").arg(*server));
+    if (command.open(QIODevice::ReadOnly) && command.readAll().trimmed() != "pulseaudio")
+        QSKIP("only PulseAudio starves its clients when stopped: PipeWire's graph runs on without its "
+              "pulse server and reports no underflow to the client");
     QTemporaryDir folder;
     const QString file = folder.filePath("steady.wav");
     QProcess ffmpeg;
