@@ -189,6 +189,8 @@ int main(int argc, char* argv[])
             const double ms = timeToSound(*capture, "GO", [&] { send(*player, "togglePlayback"); });
             if (i >= 0)
                 go.ms.push_back(ms);
+            else
+                std::printf("warm-up GO %d: %.2f ms\n", i + 4, ms);
         }
         go.loadAfter = loadAverage();
         quit(player);

@@ -43,11 +43,13 @@ void AudioPlaybackController::play(const Cue& cue, const QString& url, double ma
         }
         next->setVolume(volume);
         next->setNumberOfLoops(0);
-        next->prepareToPlay();
+        // The start position before preparing: the decoder then fills from there at once instead of
+        // filling from the top of the file first.
         const double window = std::max(m_activeTrimEnd - m_activeTrimStart, 0.0);
         const auto pending = m_pendingSeekProgress.constFind(cue.id);
         next->setCurrentTime(pending != m_pendingSeekProgress.constEnd() ? m_activeTrimStart + *pending * window
                                                                         : m_activeTrimStart);
+        next->prepareToPlay();
         if (m_player)
             m_player->stop();
         started = next->play();
@@ -101,8 +103,8 @@ void AudioPlaybackController::prepare(const Cue& cue, const QString& url, double
     applyTrimWindow(cue);
     next->setVolume(m_targetVolume);
     next->setNumberOfLoops(0);
-    next->prepareToPlay();
     next->setCurrentTime(m_activeTrimStart);
+    next->prepareToPlay();
     retirePlayer(std::move(m_player));
     m_player = std::move(next);
     // A prepared cue waits: no timer and no trim end until it starts.
