@@ -1,15 +1,15 @@
-// Underflows of PulseAudio playback at a 10 ms target latency while `stress-ng --cpu 2` keeps
-// every core busy: the engine plays two files through the pulse backend with a crossfade every
+// Underflows of playback through the sound server at the engine's own latency (its default period
+// and buffer) while `stress-ng --cpu 2` keeps every core busy: the engine plays two files through the pulse backend with a crossfade every
 // few seconds (each fade ramps both voices for two seconds, then the outgoing player is
 // stopped and a new one opens the next file). Goal: no underflow.
 //
 // Printed: the underflows the streams counted, the crossfades done, and the latency the streams
 // report (sampled once a second). The same playback without stress runs first as the baseline.
 //
-// PulseAudio moves client data through its main thread, which runs at normal priority (nice
-// -11) while its sink threads and this process's stream threads are real-time; under this
-// stress that main thread is what falls behind. To measure with it real-time, as a tuned show
-// machine would run it: chrt -r -p 5 "$(cat "$PULSE_RUNTIME_PATH/pid")" before the run.
+// The server must run as a desktop runs it, with real-time scheduling (scripts/sound-server
+// does so, for PulseAudio and PipeWire alike): the thread that moves client data at normal
+// priority is what falls behind under this stress. The engine doubles a stream's buffer after
+// each underflow (up to 40 ms); the buffer at the end of each run is printed.
 //
 // Usage: bench_pulse_underruns [SECONDS]   (default 300 under stress, and a tenth of that
 // without; needs PULSE_SERVER, e.g. from scripts/sound-server, and stress-ng; Release build)
@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace quorvel::audio;
@@ -39,8 +41,6 @@ using bench::run;
 namespace {
 
 constexpr int sampleRate = 48000;
-// Two periods of 5 ms make the 10 ms target buffer.
-constexpr int periodFrames = 240;
 constexpr int crossfadeEveryMs = 3000;
 constexpr double fadeSeconds = 2.0;
 
@@ -73,6 +73,8 @@ public:
     double latencySeconds() const override { return m_inner->latencySeconds(); }
     std::uint64_t underflowCount() const override { return m_inner->underflowCount(); }
     bool hasFailed() const override { return m_inner->hasFailed(); }
+    double bufferSeconds() const override { return m_inner->bufferSeconds(); }
+    bool setBufferSeconds(double seconds) override { return m_inner->setBufferSeconds(seconds); }
 
 private:
     std::unique_ptr<AudioOutputStream> m_inner;
@@ -109,6 +111,8 @@ struct RunResult {
     StreamTotals totals;
     int crossfades = 0;
     int playFailures = 0;
+    double bufferMsAtStart = 0;
+    double bufferMsAtEnd = 0;
 };
 
 // Plays for `seconds` with a crossfade every few seconds between the files, in turn.
@@ -117,7 +121,7 @@ RunResult playWithCrossfades(const QStringList& files, int seconds)
     RunResult result;
     ObservedBackend backend(result.totals);
     {
-        AudioEngine engine(backend, sampleRate, periodFrames);
+        AudioEngine engine(backend, sampleRate);
         std::unique_ptr<AudioFilePlayer> current;
         std::unique_ptr<AudioFilePlayer> outgoing;
         int next = 0;
@@ -163,11 +167,13 @@ RunResult playWithCrossfades(const QStringList& files, int seconds)
         });
 
         startNext();
+        result.bufferMsAtStart = engine.outputBufferSeconds(std::nullopt) * 1000.0;
         crossfade.start(crossfadeEveryMs);
         sampleLatency.start(1000);
         QEventLoop loop;
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
         loop.exec();
+        result.bufferMsAtEnd = engine.outputBufferSeconds(std::nullopt) * 1000.0;
 
         if (outgoing)
             outgoing->stop();
@@ -179,14 +185,23 @@ RunResult playWithCrossfades(const QStringList& files, int seconds)
     return result;
 }
 
+std::string loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "?";
+    return QString::fromLatin1(file.readAll()).section(' ', 0, 2).toStdString();
+}
+
 void report(const char* label, int seconds, const RunResult& result)
 {
     const auto& latencies = result.totals.latencies;
     std::printf("%-18s %4d s  underflows %llu  crossfades %d  play failures %d  failed streams %d  "
-                "latency ms min %.1f median %.1f max %.1f\n",
+                "latency ms min %.1f median %.1f max %.1f  buffer ms %.1f -> %.1f  load %s\n",
                 label, seconds, static_cast<unsigned long long>(result.totals.underflows), result.crossfades,
                 result.playFailures, result.totals.failedStreams, bench::percentile(latencies, 0) * 1000.0,
-                bench::percentile(latencies, 50) * 1000.0, bench::percentile(latencies, 100) * 1000.0);
+                bench::percentile(latencies, 50) * 1000.0, bench::percentile(latencies, 100) * 1000.0,
+                result.bufferMsAtStart, result.bufferMsAtEnd, loadAverage().c_str());
     std::fflush(stdout);
 }
 

@@ -3,3 +3,9 @@ add_executable(bench_engine_go_latency bench_engine_go_latency.cpp ProbeBackend.
 target_link_libraries(bench_engine_go_latency PRIVATE quorvel_audio)
 add_executable(bench_engine_throughput bench_engine_throughput.cpp)
 target_link_libraries(bench_engine_throughput PRIVATE quorvel_audio)
+# GO at the speaker through the terminal player and the sound server, against a minimal client.
+add_executable(bench_go_end_to_end ${CMAKE_CURRENT_LIST_DIR}/bench_go_end_to_end.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MonitorCapture.h ${CMAKE_CURRENT_LIST_DIR}/MinimalToneClient.h)
+target_link_libraries(bench_go_end_to_end PRIVATE quorvel_audio quorvel_store)
+target_compile_definitions(bench_go_end_to_end PRIVATE QUORVEL_PLAYER_BINARY="$<TARGET_FILE:quorvel-player>")
+add_dependencies(bench_go_end_to_end quorvel-player)

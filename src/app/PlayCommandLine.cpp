@@ -102,6 +102,10 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
         err << QString::fromStdString(backend.reason) << '\n';
     err.flush();
     audio::AudioEngine engine(*backend.backend);
+    QObject::connect(&engine, &audio::AudioEngine::dropoutsBegan, [&err](const QString& description) {
+        err << description << '\n';
+        err.flush();
+    });
     TimerPlaybackScheduler scheduler;
     SystemOutputDeviceHardware devices;
     AudioPlaybackController player(engine, scheduler, devices);

@@ -10,6 +10,7 @@
 #include <pulse/introspect.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <memory>
 
@@ -55,13 +56,17 @@ void onServerInfo(pa_context*, const pa_server_info* info, void* userdata)
 }
 
 struct SinkLookup {
+    const char* name = nullptr;
     bool found = false;
 };
 
+// PipeWire's pulse server answers a lookup of "<sink>.monitor" with the sink itself: only a sink
+// of exactly that name counts.
 void onSinkFound(pa_context*, const pa_sink_info* info, int eol, void* userdata)
 {
-    if (eol == 0 && info)
-        static_cast<SinkLookup*>(userdata)->found = true;
+    auto* lookup = static_cast<SinkLookup*>(userdata);
+    if (eol == 0 && info && info->name && std::strcmp(info->name, lookup->name) == 0)
+        lookup->found = true;
 }
 
 struct Outcome {
@@ -115,7 +120,7 @@ std::int32_t setDefaultOutputDevice(const QString& uid)
     const QByteArray name = uid.toUtf8();
     PulseContext::LockGuard lock(*connection);
     // The server accepts any name as its configured default, so an unknown sink is refused here.
-    SinkLookup lookup;
+    SinkLookup lookup{name.constData()};
     if (!connection->finishLocked(
             pa_context_get_sink_info_by_name(connection->context(), name.constData(), onSinkFound, &lookup),
             serverTimeout))

@@ -13,12 +13,24 @@ namespace {
 constexpr int kPollIntervalMs = 5;
 } // namespace
 
-AudioEngine::AudioEngine(AudioBackend& backend, int sampleRate, int periodFrames, QObject* parent)
+AudioEngine::CommandBatch::CommandBatch(AudioEngine& engine) : m_engine(engine)
+{
+    ++m_engine.m_batchDepth;
+}
+
+AudioEngine::CommandBatch::~CommandBatch()
+{
+    if (--m_engine.m_batchDepth == 0)
+        m_engine.flushBatch();
+}
+
+AudioEngine::AudioEngine(AudioBackend& backend, int sampleRate, int periodFrames, QObject* parent, int bufferFrames)
     : QObject(parent), m_backend(backend)
 {
     m_format.sampleRate = sampleRate;
     m_format.channels = 2;
     m_format.periodFrames = periodFrames;
+    m_format.bufferFrames = bufferFrames > 0 ? bufferFrames : 2 * periodFrames;
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kPollIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &AudioEngine::poll);
@@ -113,7 +125,7 @@ bool AudioEngine::send(Voice* voice, MixerCommand command)
         return true;
     }
     if (found->output)
-        return found->output->mixer().send(command);
+        return pushTo(*found->output, command);
     voice->apply(command);  // no mixer has it: the main thread owns its state
     return true;
 }
@@ -129,8 +141,87 @@ void AudioEngine::poll()
         if (item.detachUnsent)
             detach(item);
     dropFailedOutputs();
+    growBuffersAfterUnderflows();
     updateTimer();
     emit polled();
+}
+
+bool AudioEngine::openOutput(const std::optional<QString>& deviceUid)
+{
+    const bool opened = outputFor(deviceUid) != nullptr;
+    updateTimer();
+    return opened;
+}
+
+double AudioEngine::outputBufferSeconds(const std::optional<QString>& deviceUid) const
+{
+    for (const auto& output : m_outputs)
+        if (output->deviceUid() == deviceUid && !output->hasFailed())
+            return output->stream().bufferSeconds();
+    return 0.0;
+}
+
+bool AudioEngine::pushTo(EngineOutput& output, const MixerCommand& command)
+{
+    if (m_batchDepth > 0) {
+        m_held.emplace_back(&output, command);
+        return true;
+    }
+    return output.mixer().send(command);
+}
+
+void AudioEngine::flushBatch()
+{
+    std::vector<std::pair<EngineOutput*, MixerCommand>> held = std::move(m_held);
+    m_held.clear();
+    std::vector<MixerCommand> share;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        EngineOutput* output = held[i].first;
+        if (!output)
+            continue;
+        share.clear();
+        for (std::size_t j = i; j < held.size(); ++j)
+            if (held[j].first == output) {
+                share.push_back(held[j].second);
+                held[j].first = nullptr;
+            }
+        // All in one block when they fit; otherwise each as it fits (as a plain send would).
+        if (!output->mixer().sendAll(share.data(), share.size()))
+            for (const MixerCommand& command : share)
+                (void)output->mixer().send(command);
+    }
+}
+
+void AudioEngine::growBuffersAfterUnderflows()
+{
+    for (auto& output : m_outputs) {
+        const bool sounded = output->takeSounded();
+        const std::uint64_t counted = output->stream().underflowCount();
+        if (counted <= output->underflowsSeen())
+            continue;
+        const std::uint64_t events = counted - output->underflowsSeen();
+        output->setUnderflowsSeen(counted);
+        // A late block of silence (the stream starting, nothing playing) is not heard: no dropout.
+        if (!sounded)
+            continue;
+        const bool first = m_underflows == 0;
+        m_underflows += events;
+        AudioOutputStream& stream = output->stream();
+        double buffer = stream.bufferSeconds();
+        if (buffer > 0) {
+            for (std::uint64_t i = 0; i < events && buffer < maximumBufferSeconds; ++i)
+                buffer = std::min(2 * buffer, maximumBufferSeconds);
+            (void)stream.setBufferSeconds(buffer);
+        }
+        if (first) {
+            const QString device = output->deviceUid().value_or(QStringLiteral("the default output"));
+            emit dropoutsBegan(buffer > 0 ? QStringLiteral("audio dropout on %1: its buffer is now %2 ms for the rest "
+                                                           "of this run")
+                                                .arg(device)
+                                                .arg(stream.bufferSeconds() * 1000.0, 0, 'f', 1)
+                                          : QStringLiteral("audio dropout on %1").arg(device));
+        }
+    }
 }
 
 AudioEngine::VoiceEntry* AudioEngine::entry(const Voice* voice)
@@ -162,7 +253,7 @@ bool AudioEngine::attach(VoiceEntry& item, EngineOutput* output)
     MixerCommand command;
     command.type = MixerCommand::Type::attach;
     command.voice = item.voice.get();
-    if (!output->mixer().send(command))
+    if (!pushTo(*output, command))
         return false;
     item.output = output;
     return true;
@@ -173,7 +264,7 @@ void AudioEngine::detach(VoiceEntry& item)
     MixerCommand command;
     command.type = MixerCommand::Type::detach;
     command.voice = item.voice.get();
-    item.detachUnsent = !item.output->mixer().send(command);
+    item.detachUnsent = !pushTo(*item.output, command);
     item.leaving = true;
 }
 
@@ -227,7 +318,9 @@ void AudioEngine::dropFailedOutputs()
 
 void AudioEngine::updateTimer()
 {
-    const bool needed = !m_voices.empty();
+    // Open outputs are watched too, for underflows while nothing plays.
+    const bool needed = !m_voices.empty()
+        || std::any_of(m_outputs.begin(), m_outputs.end(), [](const auto& output) { return !output->isPulledByCaller(); });
     if (needed && !m_timer.isActive())
         m_timer.start();
     else if (!needed && m_timer.isActive())

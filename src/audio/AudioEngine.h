@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,21 +29,56 @@ class Voice;
 // main-thread timer collects retired voices, notices failed streams and then emits polled(), on
 // which player objects read their voices' telemetry.
 //
+// Commands that must reach a voice in the same block (a start and its ramp, a hard cut and the
+// start that replaces it) are sent inside a CommandBatch: the engine holds them until the
+// outermost batch closes and then queues each output's share as one unit.
+//
+// Dropouts: when a device's stream reports an underflow while sound was going out (an underflow
+// in silence is not heard and is let pass), the engine at once doubles that
+// stream's buffer (up to maximumBufferSeconds) for the rest of its life, counts the event and, at
+// the first one, emits dropoutsBegan() so that the operator can be told once. It never shrinks a
+// buffer again.
+//
 // Main thread only. The backend must outlive the engine, and the engine its player objects.
 class AudioEngine : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int defaultSampleRate = 48000;
-    static constexpr int defaultPeriodFrames = 480;
+    // 2 ms blocks and a 4 ms device buffer: a GO sounds within a few milliseconds while a server
+    // with real-time scheduling still keeps up on a loaded machine (bench/bench_go_end_to_end).
+    static constexpr int defaultPeriodFrames = 96;
+    static constexpr int defaultBufferFrames = 2 * defaultPeriodFrames;
+    static constexpr double maximumBufferSeconds = 0.040;
 
+    // Holds the commands sent while it lives; they are queued when the outermost batch ends.
+    class CommandBatch {
+    public:
+        explicit CommandBatch(AudioEngine& engine);
+        ~CommandBatch();
+        CommandBatch(const CommandBatch&) = delete;
+        CommandBatch& operator=(const CommandBatch&) = delete;
+
+    private:
+        AudioEngine& m_engine;
+    };
+
+    // `bufferFrames` is the device buffer each stream asks for (0: two periods).
     explicit AudioEngine(AudioBackend& backend, int sampleRate = defaultSampleRate,
-                         int periodFrames = defaultPeriodFrames, QObject* parent = nullptr);
+                         int periodFrames = defaultPeriodFrames, QObject* parent = nullptr, int bufferFrames = 0);
     ~AudioEngine() override;
 
     AudioBackend& backend() const { return m_backend; }
     int sampleRate() const { return m_format.sampleRate; }
     int periodFrames() const { return m_format.periodFrames; }
+
+    // Opens the device's stream ahead of the first cue (none: the default device), so that the
+    // first start does not wait for it. False when it cannot be opened.
+    bool openOutput(const std::optional<QString>& deviceUid);
+    // Underflows heard (while sound went out), over every stream since the engine started.
+    std::uint64_t underflowCount() const { return m_underflows; }
+    // The buffer the device's open stream asks for now, in seconds (0 when none is open).
+    double outputBufferSeconds(const std::optional<QString>& deviceUid) const;
 
     // A new voice, detached, with a ring of about a second.
     Voice* createVoice();
@@ -67,6 +103,9 @@ public:
 
 signals:
     void polled();
+    // The first underflow of the engine's life: a click or gap was heard. `description` says
+    // where and what the engine did about it, in a sentence for the operator.
+    void dropoutsBegan(const QString& description);
 
 private:
     struct VoiceEntry {
@@ -86,13 +125,20 @@ private:
     void detach(VoiceEntry& entry);
     void takeBack(Voice* voice);
     void dropFailedOutputs();
+    void growBuffersAfterUnderflows();
     void updateTimer();
+    // Queues a command to an output's mixer, or holds it while a batch is open.
+    bool pushTo(EngineOutput& output, const MixerCommand& command);
+    void flushBatch();
 
     AudioBackend& m_backend;
     AudioStreamFormat m_format;
     std::vector<std::unique_ptr<EngineOutput>> m_outputs;
     std::map<const Voice*, VoiceEntry> m_voices;
     QTimer m_timer;
+    int m_batchDepth = 0;
+    std::vector<std::pair<EngineOutput*, MixerCommand>> m_held;
+    std::uint64_t m_underflows = 0;
 };
 
 } // namespace quorvel::audio

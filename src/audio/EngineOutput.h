@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,18 @@ public:
     bool hasFailed() const { return m_stream->hasFailed(); }
     bool isPulledByCaller() const { return m_stream->isPulledByCaller(); }
 
+    // The stream's underflow count when the engine last looked.
+    std::uint64_t underflowsSeen() const { return m_underflowsSeen; }
+    void setUnderflowsSeen(std::uint64_t count) { m_underflowsSeen = count; }
+    // Whether sound went out since the last call (or a voice is playing now).
+    bool takeSounded()
+    {
+        const std::uint64_t blocks = m_mixer->soundingBlocks();
+        const bool sounded = blocks != m_soundingBlocksSeen;
+        m_soundingBlocksSeen = blocks;
+        return sounded;
+    }
+
     // Stops the stream for good and returns every voice its mixer still held.
     std::vector<Voice*> shutDown();
 
@@ -44,6 +57,8 @@ private:
     std::unique_ptr<OutputMixer> m_mixer;
     std::unique_ptr<AudioOutputStream> m_stream;
     bool m_stopped = false;
+    std::uint64_t m_underflowsSeen = 0;
+    std::uint64_t m_soundingBlocksSeen = 0;
 };
 
 } // namespace quorvel::audio

@@ -11,6 +11,8 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace quorvel::audio {
 
@@ -29,13 +31,16 @@ void raiseToRealtime(pa_threaded_mainloop*, void*)
 }
 
 struct SinkLookup {
+    const char* name = nullptr;
     bool found = false;
 };
 
+// PipeWire's pulse server answers a lookup of "<sink>.monitor" with the sink itself: only a sink
+// of exactly that name counts.
 void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata)
 {
     auto* lookup = static_cast<SinkLookup*>(userdata);
-    if (eol == 0 && info)
+    if (eol == 0 && info && info->name && std::strcmp(info->name, lookup->name) == 0)
         lookup->found = true;
 }
 
@@ -43,11 +48,12 @@ void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata)
 
 PulseAudioOutputStream::PulseAudioOutputStream(std::unique_ptr<PulseContext> connection,
                                                std::optional<std::string> deviceUid, const pa_sample_spec& sampleFormat,
-                                               int periodFrames, AudioRenderer& renderer)
+                                               int periodFrames, int bufferFrames, AudioRenderer& renderer)
     : m_connection(std::move(connection))
     , m_deviceUid(std::move(deviceUid))
     , m_sampleFormat(sampleFormat)
     , m_periodFrames(periodFrames)
+    , m_bufferFrames(std::max(bufferFrames > 0 ? bufferFrames : 2 * periodFrames, periodFrames))
     , m_frameBytes(pa_frame_size(&sampleFormat))
     , m_renderer(renderer)
 {
@@ -71,7 +77,7 @@ std::unique_ptr<PulseAudioOutputStream> PulseAudioOutputStream::open(std::unique
     {
         PulseContext::LockGuard lock(*connection);
         if (deviceUid) {
-            SinkLookup lookup;
+            SinkLookup lookup{deviceUid->c_str()};
             pa_operation* operation = pa_context_get_sink_info_by_name(connection->context(), deviceUid->c_str(),
                                                                        onSinkInfo, &lookup);
             if (!connection->finishLocked(operation, serverTimeout) || !lookup.found)
@@ -80,7 +86,8 @@ std::unique_ptr<PulseAudioOutputStream> PulseAudioOutputStream::open(std::unique
         pa_threaded_mainloop_once_unlocked(connection->mainloop(), raiseToRealtime, nullptr);
     }
     return std::unique_ptr<PulseAudioOutputStream>(
-        new PulseAudioOutputStream(std::move(connection), deviceUid, sampleFormat, format.periodFrames, renderer));
+        new PulseAudioOutputStream(std::move(connection), deviceUid, sampleFormat, format.periodFrames,
+                                   format.bufferFrames, renderer));
 }
 
 PulseAudioOutputStream::~PulseAudioOutputStream()
@@ -90,11 +97,14 @@ PulseAudioOutputStream::~PulseAudioOutputStream()
 
 pa_buffer_attr PulseAudioOutputStream::requestedBufferAttributes() const
 {
-    const pa_usec_t periodMicros = pa_usec_t(m_periodFrames) * PA_USEC_PER_SEC / m_sampleFormat.rate;
-    const auto periodBytes = std::uint32_t(pa_usec_to_bytes(periodMicros, &m_sampleFormat));
+    const auto bytes = [this](int frames) {
+        const pa_usec_t micros = pa_usec_t(frames) * PA_USEC_PER_SEC / m_sampleFormat.rate;
+        return std::uint32_t(pa_usec_to_bytes(micros, &m_sampleFormat));
+    };
+    const std::uint32_t periodBytes = bytes(m_periodFrames);
     pa_buffer_attr attributes{};
     attributes.maxlength = std::uint32_t(-1);
-    attributes.tlength = 2 * periodBytes;
+    attributes.tlength = std::max(bytes(m_bufferFrames), periodBytes);
     attributes.prebuf = attributes.tlength;
     attributes.minreq = periodBytes;
     attributes.fragsize = std::uint32_t(-1);
@@ -182,6 +192,38 @@ double PulseAudioOutputStream::latencySeconds() const
     if (m_granted.tlength != 0)
         return double(pa_bytes_to_usec(m_granted.tlength, &m_sampleFormat)) / PA_USEC_PER_SEC;
     return 0.0;
+}
+
+double PulseAudioOutputStream::bufferSeconds() const
+{
+    PulseContext::LockGuard lock(*m_connection);
+    return double(m_bufferFrames) / m_sampleFormat.rate;
+}
+
+bool PulseAudioOutputStream::setBufferSeconds(double seconds)
+{
+    PulseContext::LockGuard lock(*m_connection);
+    const int frames = int(std::lround(seconds * m_sampleFormat.rate));
+    if (frames <= 0)
+        return false;
+    m_bufferFrames = std::max(frames, m_periodFrames);
+    if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return true;  // taken up when the stream next starts
+    const pa_buffer_attr attributes = requestedBufferAttributes();
+    // Not waited for: the server answers on the loop thread, which records what it granted.
+    pa_operation* operation = pa_stream_set_buffer_attr(m_stream, &attributes, onBufferChanged, this);
+    if (!operation)
+        return false;
+    pa_operation_unref(operation);
+    return true;
+}
+
+void PulseAudioOutputStream::onBufferChanged(pa_stream* stream, int success, void* userdata)
+{
+    auto* self = static_cast<PulseAudioOutputStream*>(userdata);
+    if (success)
+        if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream))
+            self->m_granted = *granted;
 }
 
 pa_buffer_attr PulseAudioOutputStream::grantedBufferAttributes() const

@@ -22,14 +22,14 @@ namespace quorvel::audio {
 // with its own server connection (so a failure stays with this stream, and reopening after a
 // failure reconnects).
 //
-// Buffering: the target buffer (tlength) is two periods and the request size (minreq) one
-// period, in bytes of the stream's format (pa_usec_to_bytes), with PA_STREAM_ADJUST_LATENCY so
-// that the server sizes the sink's own buffer to match: the total latency is then about two
-// periods. prebuf asks for the whole target buffer; the server trims it to tlength - minreq (one
-// period and a little). The server's first request asks for the whole target buffer, which the
-// write callback fills at once, so playback begins immediately; after an underflow the stream
-// waits for a period again instead of trickling out single fragments. maxlength is left to the
-// server.
+// Buffering: the target buffer (tlength) is the format's buffer and the request size (minreq)
+// one period, in bytes of the stream's format (pa_usec_to_bytes), with PA_STREAM_ADJUST_LATENCY so
+// that the server sizes the sink's own buffer to match: the total latency is then about the
+// target buffer. prebuf asks for the whole target buffer; the server's first request asks for
+// all of it, which the write callback fills at once, so playback begins immediately; after an
+// underflow the stream waits for a full buffer again instead of trickling out single fragments.
+// setBufferSeconds() changes the target on the fly (the server keeps playing meanwhile).
+// maxlength is left to the server.
 //
 // The renderer is called on the connection's loop thread, at most periodFrames() frames at a
 // time, straight into the server's buffer (pa_stream_begin_write): nothing is allocated here.
@@ -56,6 +56,8 @@ public:
     double latencySeconds() const override;
     std::uint64_t underflowCount() const override { return m_underflows.load(std::memory_order_relaxed); }
     bool hasFailed() const override { return m_failed.load(std::memory_order_acquire); }
+    double bufferSeconds() const override;
+    bool setBufferSeconds(double seconds) override;
 
     // The buffer sizes the server granted, in bytes (zero before start()).
     pa_buffer_attr grantedBufferAttributes() const;
@@ -64,7 +66,8 @@ public:
 
 private:
     PulseAudioOutputStream(std::unique_ptr<PulseContext> connection, std::optional<std::string> deviceUid,
-                           const pa_sample_spec& sampleFormat, int periodFrames, AudioRenderer& renderer);
+                           const pa_sample_spec& sampleFormat, int periodFrames, int bufferFrames,
+                           AudioRenderer& renderer);
 
     pa_buffer_attr requestedBufferAttributes() const;
     void releaseStreamLocked();
@@ -72,12 +75,14 @@ private:
 
     static void onWrite(pa_stream* stream, std::size_t bytes, void* userdata);
     static void onUnderflow(pa_stream* stream, void* userdata);
+    static void onBufferChanged(pa_stream* stream, int success, void* userdata);
     static void onState(pa_stream* stream, void* userdata);
 
     std::unique_ptr<PulseContext> m_connection;
     std::optional<std::string> m_deviceUid;
     pa_sample_spec m_sampleFormat;
     int m_periodFrames;
+    int m_bufferFrames;  // with the loop's lock held
     std::size_t m_frameBytes;
     AudioRenderer& m_renderer;
 

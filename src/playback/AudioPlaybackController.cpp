@@ -211,6 +211,9 @@ std::optional<QString> AudioPlaybackController::outputDeviceSetting() const
 void AudioPlaybackController::applyOutputDeviceToActivePlayers()
 {
     const std::optional<QString> device = outputDeviceSetting();
+    // The chosen device's output opens now, not with the first cue: the first GO of a show then
+    // sounds as promptly as every later one.
+    (void)m_engine.openOutput(device);
     if (m_player)
         m_player->setCurrentDevice(device);
     if (m_crossfadeOutgoingPlayer)

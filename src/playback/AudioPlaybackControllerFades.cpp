@@ -2,6 +2,7 @@
 // the volume themselves; the tasks here only wait for a ramp's length and then finish.
 #include "AudioPlaybackController.h"
 
+#include "AudioEngine.h"
 #include "AudioFilePlayer.h"
 #include "CrossfadePlanning.h"
 #include "CueProjectStore.h"
@@ -45,6 +46,7 @@ void AudioPlaybackController::cancelFade(bool restoreVolume)
 
 void AudioPlaybackController::fadePlay(const std::optional<Cue>& cue, CueProjectStore& store, double duration)
 {
+    const audio::AudioEngine::CommandBatch batch(m_engine);
     if (!cue)
         return;
     cancelFade(true);
@@ -77,6 +79,7 @@ void AudioPlaybackController::fadePlay(const std::optional<Cue>& cue, CueProject
 
 void AudioPlaybackController::fadeStop(double duration)
 {
+    const audio::AudioEngine::CommandBatch batch(m_engine);
     if (!m_player || !m_isPlaying)
         return;
     cancelFadeStopTask();
@@ -114,6 +117,9 @@ bool AudioPlaybackController::canCrossfade() const
 
 void AudioPlaybackController::crossfadeToNext(CueProjectStore& store, double duration)
 {
+    // The incoming cue starts in the same block as its ramp (or the hard cut): none of its first
+    // frames plays at the volume it was started with.
+    const audio::AudioEngine::CommandBatch batch(m_engine);
     if (!m_isPlaying || !m_player || !m_currentCueID)
         return;
     const std::optional<Cue> next = nextCrossfadeCue(*m_currentCueID, m_activePlaylistCues);

@@ -2,6 +2,7 @@
 // happens at the end of a cue.
 #include "AudioPlaybackController.h"
 
+#include "AudioEngine.h"
 #include "AudioFilePlayer.h"
 #include "CueProjectStore.h"
 
@@ -20,6 +21,7 @@ const QString playFailedMessage = QStringLiteral("音源ファイルと出力先
 void AudioPlaybackController::play(const Cue& cue, const QString& url, double masterVolume,
                                    std::optional<double> initialVolume, CueProjectStore* store)
 {
+    const audio::AudioEngine::CommandBatch batch(m_engine);
     if (store)
         capturePlaybackContext(*store);
     cancelFadeStopTask();
@@ -41,11 +43,13 @@ void AudioPlaybackController::play(const Cue& cue, const QString& url, double ma
         }
         next->setVolume(volume);
         next->setNumberOfLoops(0);
-        next->prepareToPlay();
+        // The start position before preparing: the decoder then fills from there at once instead of
+        // filling from the top of the file first.
         const double window = std::max(m_activeTrimEnd - m_activeTrimStart, 0.0);
         const auto pending = m_pendingSeekProgress.constFind(cue.id);
         next->setCurrentTime(pending != m_pendingSeekProgress.constEnd() ? m_activeTrimStart + *pending * window
                                                                         : m_activeTrimStart);
+        next->prepareToPlay();
         if (m_player)
             m_player->stop();
         started = next->play();
@@ -80,6 +84,7 @@ void AudioPlaybackController::play(const Cue& cue, const QString& url, double ma
 void AudioPlaybackController::prepare(const Cue& cue, const QString& url, double masterVolume,
                                       CueProjectStore& store, PlaybackStatus preparedStatus)
 {
+    const audio::AudioEngine::CommandBatch batch(m_engine);
     capturePlaybackContext(store);
     removePendingSeek(cue.id);
     cancelFadeStopTask();
@@ -98,8 +103,8 @@ void AudioPlaybackController::prepare(const Cue& cue, const QString& url, double
     applyTrimWindow(cue);
     next->setVolume(m_targetVolume);
     next->setNumberOfLoops(0);
-    next->prepareToPlay();
     next->setCurrentTime(m_activeTrimStart);
+    next->prepareToPlay();
     retirePlayer(std::move(m_player));
     m_player = std::move(next);
     // A prepared cue waits: no timer and no trim end until it starts.
@@ -141,6 +146,7 @@ void AudioPlaybackController::playOrResume(const std::optional<Cue>& cue, CuePro
 
 void AudioPlaybackController::pause()
 {
+    const audio::AudioEngine::CommandBatch batch(m_engine);
     cancelFade(true);
     cancelTrimBoundary();
     if (m_player)
@@ -152,6 +158,7 @@ void AudioPlaybackController::pause()
 
 void AudioPlaybackController::resume()
 {
+    const audio::AudioEngine::CommandBatch batch(m_engine);
     cancelFade(true);
     if (!m_player)
         return;
@@ -171,6 +178,7 @@ void AudioPlaybackController::resume()
 
 void AudioPlaybackController::stopHoldingPosition(PlaybackStatus preparedStatus)
 {
+    const audio::AudioEngine::CommandBatch batch(m_engine);
     cancelFade(true);
     cancelTrimBoundary();
     if (m_player)
@@ -183,6 +191,7 @@ void AudioPlaybackController::stopHoldingPosition(PlaybackStatus preparedStatus)
 
 void AudioPlaybackController::rewind(PlaybackStatus preparedStatus)
 {
+    const audio::AudioEngine::CommandBatch batch(m_engine);
     cancelFade(true);
     cancelTrimBoundary();
     if (m_player) {
@@ -221,6 +230,7 @@ void AudioPlaybackController::reset()
 
 void AudioPlaybackController::seekFromWaveform(const QUuid& cueID, double progress)
 {
+    const audio::AudioEngine::CommandBatch batch(m_engine);
     const double p = std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
     if (m_currentCueID == cueID) {
         if (m_player) {
@@ -281,10 +291,11 @@ void AudioPlaybackController::scheduleTrimBoundary()
     if (!m_player || !m_isPlaying)
         return;
     const double remaining = std::max(m_activeTrimEnd - m_player->currentTime(), 0.0);
-    // A trimmed cue is cut by its player object, to the frame: a 5 ms ramp that lands on silence
-    // exactly at the trim end. An untrimmed cue ends with its file.
-    if (m_activeHasTrim)
-        m_player->armEnd(m_activeTrimEnd, std::min(remaining, trimEdgeFade));
+    // The player object cuts the sound itself, to the frame, at the window's end: a trimmed cue
+    // with a 5 ms ramp that lands on silence there, an untrimmed one without. So the sound stops
+    // where the status does even when the recorded length falls short of the file (an empty
+    // window sounds not at all); for a true length the cut coincides with the file's end.
+    m_player->armEnd(m_activeTrimEnd, m_activeHasTrim ? std::min(remaining, trimEdgeFade) : 0.0);
     const QPointer<audio::AudioFilePlayer> startedFor = m_player.get();
     // Still meant for the cue that is sounding now.
     const auto stillCurrent = [this, startedFor] { return startedFor && startedFor == m_player.get() && m_isPlaying; };
@@ -303,6 +314,7 @@ void AudioPlaybackController::scheduleTrimBoundary()
 
 void AudioPlaybackController::handlePlaybackBoundary()
 {
+    const audio::AudioEngine::CommandBatch batch(m_engine);
     cancelTrimBoundary();
 
     if (m_repeatMode == RepeatMode::one && m_player) {

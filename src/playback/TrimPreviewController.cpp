@@ -70,6 +70,8 @@ void TrimPreviewController::start(const QString& url, double startPosition, doub
                                   double masterGain, const QString& outputDeviceUID)
 {
     stop();
+    // The start and its fade-in reach the output in the same block.
+    const audio::AudioEngine::CommandBatch batch(m_engine);
     auto created = audio::AudioFilePlayer::create(m_engine, url);
     if (!created) {
         stop();

@@ -5,3 +5,5 @@ quorvel_add_test(tst_null_backend SOURCES tst_null_backend.cpp LIBS quorvel_audi
 quorvel_add_test(tst_pulse_audio_backend SOURCES tst_pulse_audio_backend.cpp LIBS quorvel_audio)
 quorvel_add_test(tst_audio_device_catalog SOURCES tst_audio_device_catalog.cpp LIBS quorvel_audio quorvel_app)
 set_tests_properties(tst_pulse_audio_backend tst_audio_device_catalog PROPERTIES RUN_SERIAL TRUE)
+# scripts/test runs the tests labelled so once more against the other sound server.
+set_tests_properties(tst_null_backend tst_pulse_audio_backend tst_audio_device_catalog PROPERTIES LABELS sound-server)

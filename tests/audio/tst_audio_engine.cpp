@@ -256,6 +256,29 @@ private slots:
         QCOMPARE(out[2 * 4800], 0.25f);
     }
 
+    // Commands sent inside a batch reach the output together: a block rendered while the batch is
+    // open hears none of them, the next one all of them from its first frame.
+    void batchedCommandsTakeEffectInOneBlock()
+    {
+        auto outgoing = open(m_half);
+        auto incoming = open(m_stairs);
+        QVERIFY(outgoing && incoming);
+        QVERIFY(outgoing->play());
+        (void)pull(stream(), 480);
+        {
+            const AudioEngine::CommandBatch batch(*m_engine);
+            incoming->setVolume(0.0f);
+            QVERIFY(incoming->play());
+            const std::vector<float> meanwhile = pull(stream(), 480);
+            QVERIFY(std::all_of(meanwhile.begin(), meanwhile.end(), [](float s) { return s == 0.5f; }));
+            outgoing->pause();
+            incoming->setVolume(2.0f);
+        }
+        const std::vector<float> out = pull(stream(), 480);
+        for (std::size_t k = 0; k < 480; ++k)
+            QCOMPARE(out[2 * k], 2.0f * stair(std::int64_t(k)));
+    }
+
     void armedEndCutsOnItsFrame_data()
     {
         QTest::addColumn<int>("startFrame");  // the position the player starts from

@@ -21,6 +21,11 @@
 
 #include <pulse/sample.h>
 
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -186,6 +191,39 @@ private:
     bool m_ready = false;
 };
 
+// The process at the other end of PULSE_SERVER's socket (the one that moves client data), or none.
+std::optional<pid_t> serverProcess()
+{
+    const QString address = qEnvironmentVariable("PULSE_SERVER");
+    if (!address.startsWith("unix:"))
+        return std::nullopt;
+    const QByteArray path = address.mid(5).toLocal8Bit();
+    sockaddr_un socketAddress{};
+    socketAddress.sun_family = AF_UNIX;
+    if (std::size_t(path.size()) >= sizeof socketAddress.sun_path)
+        return std::nullopt;
+    std::memcpy(socketAddress.sun_path, path.constData(), std::size_t(path.size()));
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const bool known = socketFd >= 0
+        && ::connect(socketFd, reinterpret_cast<const sockaddr*>(&socketAddress), sizeof socketAddress) == 0
+        && ::getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid > 0;
+    if (socketFd >= 0)
+        ::close(socketFd);
+    return known ? std::optional<pid_t>(peer.pid) : std::nullopt;
+}
+
+// Lets the engine's timer run until `condition` holds or the time is up.
+template <typename Condition>
+bool processEventsUntil(Condition condition, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return condition();
+}
+
 } // namespace
 
 class TestPulseAudioBackend : public QObject {
@@ -203,6 +241,7 @@ private slots:
     void streamFailsWhenNothingIsLeftToPlayTo_data();
     void streamFailsWhenNothingIsLeftToPlayTo();
     void stopEndsRendering();
+    void underflowsDoubleTheBufferUpToItsCeiling();
 };
 
 void TestPulseAudioBackend::init()
@@ -315,8 +354,11 @@ void TestPulseAudioBackend::buffersFollowTheRequestedPeriod()
     const pa_buffer_attr granted = stream->grantedBufferAttributes();
     const std::size_t frameBytes = std::size_t(channels) * sizeof(float);
     const double periodBytes = double(periodFrames) * double(frameBytes);
-    // The server rounds the target buffer to its own granularity, but it stays about two periods.
-    QVERIFY2(granted.tlength >= periodBytes && granted.tlength <= 3 * periodBytes, qPrintable(QString::number(granted.tlength)));
+    // The server rounds the target buffer to its own granularity, but it stays about two periods,
+    // or PipeWire's smallest quantum (1024 frames at 48 kHz in a virtual machine) when that is more.
+    const double quantumBytes = 1024.0 / 48000.0 * rate * double(frameBytes);
+    QVERIFY2(granted.tlength >= periodBytes && granted.tlength <= std::max(3 * periodBytes, 1.5 * quantumBytes),
+             qPrintable(QString::number(granted.tlength)));
     QVERIFY2(granted.minreq > 0 && granted.minreq <= granted.tlength, qPrintable(QString::number(granted.minreq)));
     QCOMPARE(granted.tlength % frameBytes, 0u);
     const double latency = stream->latencySeconds();
@@ -432,6 +474,65 @@ void TestPulseAudioBackend::stopEndsRendering()
     QVERIFY(stream->start());
     QVERIFY(waitFor([&] { return tone.calls() > callsAtStop; }, 5000));
     stream->stop();
+}
+
+void TestPulseAudioBackend::underflowsDoubleTheBufferUpToItsCeiling()
+{
+    // The server starved by stopping it for 50 ms at a time, as a machine under load might.
+    const std::optional<pid_t> server = serverProcess();
+    if (!server)
+        QSKIP("cannot tell which process serves PULSE_SERVER");
+    QFile command(QStringLiteral("/proc/%1/comm").arg(*server));
+    if (command.open(QIODevice::ReadOnly) && command.readAll().trimmed() != "pulseaudio")
+        QSKIP("only PulseAudio starves its clients when stopped: PipeWire's graph runs on without its "
+              "pulse server and reports no underflow to the client");
+    QTemporaryDir folder;
+    const QString file = folder.filePath("steady.wav");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "aevalsrc=0.5|0.5:s=48000:d=30", file});
+    QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+
+    PulseAudioBackend backend;
+    AudioEngine engine(backend);
+    QSignalSpy began(&engine, &AudioEngine::dropoutsBegan);
+    auto created = AudioFilePlayer::create(engine, file);
+    QVERIFY(created.hasValue());
+    AudioFilePlayer& player = *created.value();
+    QVERIFY(player.setCurrentDevice(QStringLiteral("booth")));
+    QVERIFY(player.prepareToPlay());
+    QVERIFY(player.play());
+    const std::optional<QString> booth = QStringLiteral("booth");
+    // Each underflow doubles the buffer once, from the engine's own up to the ceiling.
+    const auto bufferFrames = [&] { return std::lround(engine.outputBufferSeconds(booth) * sampleRate); };
+    const auto expectedFrames = [&] {
+        long frames = AudioEngine::defaultBufferFrames;
+        for (std::uint64_t i = 0; i < engine.underflowCount(); ++i)
+            frames = std::min(2 * frames, std::lround(AudioEngine::maximumBufferSeconds * sampleRate));
+        return frames;
+    };
+    (void)processEventsUntil([] { return false; }, 300);
+    QCOMPARE(bufferFrames(), expectedFrames());
+
+    auto resume = qScopeGuard([&] { ::kill(*server, SIGCONT); });
+    for (int stop = 0; stop < 5; ++stop) {
+        const std::uint64_t before = engine.underflowCount();
+        QCOMPARE(::kill(*server, SIGSTOP), 0);
+        QThread::msleep(50);
+        QCOMPARE(::kill(*server, SIGCONT), 0);
+        QVERIFY2(processEventsUntil([&] { return engine.underflowCount() > before; }, 3000),
+                 "a 50 ms stop of the server left no underflow");
+        (void)processEventsUntil([] { return false; }, 200);
+        QCOMPARE(bufferFrames(), expectedFrames());
+    }
+    QCOMPARE(engine.outputBufferSeconds(booth), AudioEngine::maximumBufferSeconds);
+    QCOMPARE(began.count(), 1);  // the operator is told once
+
+    // The stream survived and the sound goes on.
+    const double position = player.currentTime();
+    (void)processEventsUntil([] { return false; }, 300);
+    QVERIFY(player.isPlaying());
+    QVERIFY2(player.currentTime() > position + 0.2, qPrintable(QString::number(player.currentTime() - position)));
+    player.stop();
 }
 
 QTEST_GUILESS_MAIN(TestPulseAudioBackend)

@@ -277,6 +277,31 @@ private slots:
         QCOMPARE(m_player->currentTime(), duration);
     }
 
+    // The sound stops where the status does, even when the recorded length falls short of the
+    // file (an older or hand-edited package): an empty window sounds not at all.
+    void soundFollowsTheRecordedLength_data()
+    {
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<int>("soundingFrames");
+        QTest::newRow("empty window") << 0.0 << 0;
+        QTest::newRow("shorter than the file") << 0.25 << 12000;
+    }
+
+    void soundFollowsTheRecordedLength()
+    {
+        QFETCH(double, duration);
+        QFETCH(int, soundingFrames);
+        const Cue cue = makeCue("short.wav", duration);  // 0.5 s of staircase on disk
+        useCues({cue});
+        QSignalSpy statusChanges(m_player.get(), &AudioPlaybackController::playbackStatusChanged);
+        m_player->togglePlayback(cue, *m_store);
+        const std::vector<float> out = run(0.7);
+        QCOMPARE(firstStairMismatch(out, 0, std::size_t(soundingFrames), 0), soundingFrames > 0 ? qint64(-1) : 0);
+        QVERIFY(silentFrom(out, std::size_t(soundingFrames)));
+        QCOMPARE(statusChanges.count(), 2);  // playing, then stopped
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+    }
+
     void repeatOneRestartsAtTheTrimStart()
     {
         const Cue trimmed = makeCue("stairs.wav", 2.0, 0.5, 0.75);
@@ -691,6 +716,32 @@ private slots:
         QCOMPARE(m_player->currentTime(), 0.5);
     }
 
+    // A hard cut mid-block on a device-like output: the outgoing cue sounds to the end of the block
+    // that was playing, and from the next frame on the incoming cue from its very first frame of the
+    // trim window at its full gain; nothing lost, nothing doubled.
+    void hardCutLosesNoFrameOfTheIncomingCue()
+    {
+        const Cue outgoing = makeCue("left-half.wav", 2.0);
+        const Cue incoming = makeCue("stairs.wav", 2.0, 0.5, 1.5, 2.0);
+        useCues({outgoing, incoming});
+        renderLikeADevice(outgoing);
+        m_player->togglePlayback(outgoing, *m_store);
+        m_scheduler->advanceFrames(4800 + 240);
+        m_player->crossfadeToNext(*m_store, 0.0);
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(incoming.id));
+        m_scheduler->advance(0.2);
+
+        const std::vector<float> left = heard(0);
+        const std::vector<float> right = heard(1);
+        constexpr std::size_t cut = 5280;  // the first block after the command
+        QVERIFY(std::all_of(left.begin(), left.begin() + cut, [](float s) { return s == 0.5f; }));
+        QVERIFY(std::all_of(right.begin(), right.begin() + cut, [](float s) { return s == 0.0f; }));
+        for (std::size_t k = 0; k < 4800; ++k) {
+            QCOMPARE(left[cut + k], 2.0f * stair(24000 + std::int64_t(k)));
+            QCOMPARE(right[cut + k], -2.0f * stair(24000 + std::int64_t(k)));
+        }
+    }
+
     void fadesReachSilenceBeforeTheyEnd_data()
     {
         QTest::addColumn<bool>("crossfade");
@@ -886,10 +937,15 @@ private slots:
         m_devices->defaultUid.reset();
         m_player->refreshOutputDevices();
         QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("dev-b"));
+        // A reset keeps the list and the selection.
+        const QList<AudioOutputDevice> listed = m_player->outputDevices();
+        QCOMPARE(listed.size(), qsizetype(2));
+        m_player->reset();
+        QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("dev-b"));
+        QCOMPARE(m_player->outputDevices(), listed);
+        // No devices at all: an empty list and no selection.
         m_devices->devices.clear();
         m_player->refreshOutputDevices();
-        QCOMPARE(m_player->selectedOutputDeviceUID(), QString());
-        m_player->reset();
         QCOMPARE(m_player->selectedOutputDeviceUID(), QString());
         QVERIFY(m_player->outputDevices().isEmpty());
     }

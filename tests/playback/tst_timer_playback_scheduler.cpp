@@ -1,6 +1,6 @@
 // The application's scheduler on the real event loop: order of one-shots, cancelling (also from
 // inside a callback), and a repeating task until it is cancelled. No timing is asserted beyond
-// order.
+// order and a clock that does not run slow.
 #include "TimerPlaybackScheduler.h"
 
 #include <QtTest>
@@ -16,6 +16,7 @@ private slots:
     void runsOneShotsInTimeOrderAndNeverCancelledOnes()
     {
         TimerPlaybackScheduler scheduler;
+        const double startedAt = scheduler.now();
         std::vector<int> ran;
         scheduler.schedule(0.03, [&] { ran.push_back(3); });
         scheduler.schedule(0.0, [&] { ran.push_back(1); });
@@ -27,7 +28,8 @@ private slots:
         QCOMPARE(ran, (std::vector<int>{1, 2, 3}));
         QTest::qWait(50);
         QCOMPARE(ran.size(), std::size_t(3));
-        QVERIFY(scheduler.now() > 0);
+        // Its clock ran on with the tasks: at least the last delay and the wait have passed.
+        QVERIFY(scheduler.now() - startedAt >= 0.03 + 0.05);
     }
 
     void repeatsUntilCancelledFromItsOwnCallback()

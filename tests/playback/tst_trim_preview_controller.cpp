@@ -190,10 +190,14 @@ private slots:
             m_preview->start(m_file, 1.0, 10.0, 1.0, 1.0, QString());
         m_preview->seek(to, 10.0);
         QCOMPARE(m_preview->currentTime(), expected);
-        if (playing) {
-            run(0.05);
-            QVERIFY(std::abs(m_preview->currentTime() - std::min(expected + 0.05, 10.0)) < 0.011
-                    || !m_preview->isPlaying());
+        if (!playing)
+            return;
+        run(0.05);
+        if (expected >= 10.0) {
+            QVERIFY(!m_preview->isPlaying());  // sent to the end, it ends there
+        } else {
+            QVERIFY(m_preview->isPlaying());
+            QVERIFY(std::abs(m_preview->currentTime() - (expected + 0.05)) < 0.011);
         }
     }
 

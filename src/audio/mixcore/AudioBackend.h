@@ -14,6 +14,9 @@ struct AudioStreamFormat {
     int channels = 2;
     // The block size the stream aims for, in frames (10 ms at 48 kHz by default).
     int periodFrames = 480;
+    // The device buffer the stream asks for, in frames (0: two periods). A GO waits about this long
+    // behind what is already queued, so it is kept as short as the machine allows.
+    int bufferFrames = 0;
 };
 
 // A family of output streams: PulseAudio devices, the null output, or offline rendering.

@@ -20,6 +20,15 @@ public:
     virtual int periodFrames() const = 0;
     // The latency the device reports for this stream, in seconds (0 when it has none).
     virtual double latencySeconds() const = 0;
+    // The device buffer the stream asks for now, in seconds (0 when it has none).
+    virtual double bufferSeconds() const { return 0.0; }
+    // Asks for a device buffer of this length from now on, without a gap in the sound; false when
+    // the stream has no such buffer or the device refuses.
+    virtual bool setBufferSeconds(double seconds)
+    {
+        (void)seconds;
+        return false;
+    }
     // Blocks the device needed but did not get in time.
     virtual std::uint64_t underflowCount() const = 0;
     // The device went away and the stream cannot continue.

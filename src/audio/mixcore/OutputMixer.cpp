@@ -25,6 +25,11 @@ bool OutputMixer::send(const MixerCommand& command) noexcept
     return m_commands.push(command);
 }
 
+bool OutputMixer::sendAll(const MixerCommand* commands, std::size_t count) noexcept
+{
+    return m_commands.pushAll(commands, count);
+}
+
 bool OutputMixer::takeRetired(Voice*& voice) noexcept
 {
     return m_retired.pop(voice);
@@ -89,8 +94,14 @@ void OutputMixer::render(float* interleaved, int frames, int channels) noexcept
     RenderThreadScope scope;
     applyCommands();
     std::fill(interleaved, interleaved + std::size_t(frames) * std::size_t(channels), 0.0f);
-    for (int i = 0; i < m_voiceCount; ++i)
-        m_voices[std::size_t(i)]->render(interleaved, frames, channels);
+    bool sounding = false;
+    for (int i = 0; i < m_voiceCount; ++i) {
+        Voice* voice = m_voices[std::size_t(i)];
+        sounding = sounding || voice->isPlaying();
+        voice->render(interleaved, frames, channels);
+    }
+    if (sounding)
+        m_soundingBlocks.fetch_add(1, std::memory_order_relaxed);
     m_framesRendered.fetch_add(std::uint64_t(frames), std::memory_order_relaxed);
 }
 

@@ -26,12 +26,18 @@ public:
     // Control thread.
     // Queues a command; false when the queue is full (the command is dropped).
     bool send(const MixerCommand& command) noexcept;
+    // Queues commands that must take effect in the same block (a start with its ramp, a cut with
+    // the start of what replaces it); false when they do not all fit (then none is queued).
+    bool sendAll(const MixerCommand* commands, std::size_t count) noexcept;
     // The next voice the renderer let go (after a detach, or an attach it had no room for).
     bool takeRetired(Voice*& voice) noexcept;
     // Once the stream has stopped for good the control thread may act as the render side: applies
     // the queued commands and returns every voice the mixer still held or retired.
     std::vector<Voice*> reclaimAfterStop();
     std::uint64_t framesRendered() const { return m_framesRendered.load(std::memory_order_relaxed); }
+    // Blocks rendered with at least one voice playing: when it has not moved, the output carried
+    // only silence meanwhile, and a late block went unheard.
+    std::uint64_t soundingBlocks() const { return m_soundingBlocks.load(std::memory_order_relaxed); }
 
     // Render thread.
     void render(float* interleaved, int frames, int channels) noexcept override;
@@ -48,6 +54,7 @@ private:
     std::array<Voice*, maxVoices> m_voices{};
     int m_voiceCount = 0;
     std::atomic<std::uint64_t> m_framesRendered{0};
+    std::atomic<std::uint64_t> m_soundingBlocks{0};
 };
 
 } // namespace quorvel::audio

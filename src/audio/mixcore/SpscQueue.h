@@ -35,6 +35,19 @@ public:
         return true;
     }
 
+    // Producer: queues `count` records so that the consumer sees all of them at once or none;
+    // false when they do not all fit (then none is queued).
+    bool pushAll(const T* records, std::size_t count) noexcept
+    {
+        const std::size_t tail = m_tail.load(std::memory_order_relaxed);
+        if (m_slots.size() - (tail - m_head.load(std::memory_order_acquire)) < count)
+            return false;
+        for (std::size_t i = 0; i < count; ++i)
+            m_slots[(tail + i) & m_mask] = records[i];
+        m_tail.store(tail + count, std::memory_order_release);
+        return true;
+    }
+
     // Consumer: the oldest record without removing it, or null when the queue is empty.
     const T* front() const noexcept
     {
