@@ -41,6 +41,10 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, QObject* parent)
     }
     m_backend = std::move(backend.backend);
     m_engine = std::make_unique<audio::AudioEngine>(*m_backend);
+    // Told once, on the terminal the application runs from.
+    connect(m_engine.get(), &audio::AudioEngine::dropoutsBegan, this, [](const QString& description) {
+        QTextStream(stderr) << "quorvel-player: " << description << '\n';
+    });
     m_scheduler = std::make_unique<TimerPlaybackScheduler>();
     m_devices = std::make_unique<SystemOutputDeviceHardware>();
     m_player = std::make_unique<AudioPlaybackController>(*m_engine, *m_scheduler, *m_devices);

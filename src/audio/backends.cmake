@@ -8,4 +8,4 @@ target_sources(quorvel_audio PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PulseAudioOutputStream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PulseContext.cpp
 )
-target_link_libraries(quorvel_audio PUBLIC PkgConfig::PULSE)
+target_link_libraries(quorvel_audio PRIVATE PkgConfig::PULSE)
