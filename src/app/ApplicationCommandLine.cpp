@@ -1,5 +1,6 @@
 #include "ApplicationCommandLine.h"
 
+#include "DemoShowCommandLine.h"
 #include "DeviceCommandLine.h"
 #include "PackageCommandLine.h"
 #include "PlayCommandLine.h"
@@ -30,6 +31,7 @@ QStringList usageLines()
     lines += DeviceCommandLine::usageLines();
     lines += RenderCommandLine::usageLines();
     lines += PlayCommandLine::usageLines();
+    lines += DemoShowCommandLine::usageLines();
     return lines;
 }
 

@@ -1,5 +1,6 @@
 #include "ApplicationCommandLine.h"
 #include "ApplicationPalette.h"
+#include "DemoShowCommandLine.h"
 #include "DeviceCommandLine.h"
 #include "PackageCommandLine.h"
 #include "PlayCommandLine.h"
@@ -60,8 +61,11 @@ int main(int argc, char* argv[])
     QTextStream err(&standardError);
 
     if (quorvel::PackageCommandLine::isSubcommand(arguments) || quorvel::DeviceCommandLine::isSubcommand(arguments)
-        || quorvel::RenderCommandLine::isSubcommand(arguments) || quorvel::PlayCommandLine::isSubcommand(arguments)) {
+        || quorvel::RenderCommandLine::isSubcommand(arguments) || quorvel::PlayCommandLine::isSubcommand(arguments)
+        || quorvel::DemoShowCommandLine::isSubcommand(arguments)) {
         QCoreApplication app(argc, argv);
+        if (auto exitCode = quorvel::DemoShowCommandLine::run(arguments, out, err))
+            return *exitCode;
         if (auto exitCode = quorvel::DeviceCommandLine::run(arguments, out, err))
             return *exitCode;
         if (auto exitCode = quorvel::RenderCommandLine::run(arguments, out, err))
