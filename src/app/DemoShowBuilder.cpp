@@ -104,10 +104,16 @@ Expected<void, Failure> synthesize(const DemoShowRecipe& recipe, const QDir& fol
                   << folder.filePath(sound.fileName);
         running.push_back(startProcess(ffmpegProgram, arguments));
     }
-    // Any process still running when this returns early is killed by its destructor.
-    for (size_t i = 0; i < running.size(); ++i)
-        if (auto made = finish(*running[i], ffmpegProgram, sounds.at(qsizetype(i)).fileName); !made)
+    for (size_t i = 0; i < running.size(); ++i) {
+        if (auto made = finish(*running[i], ffmpegProgram, sounds.at(qsizetype(i)).fileName); !made) {
+            // The others' results are not wanted any more.
+            for (size_t j = i + 1; j < running.size(); ++j) {
+                running[j]->kill();
+                running[j]->waitForFinished();
+            }
             return made;
+        }
+    }
     return {};
 }
 
@@ -128,9 +134,18 @@ Expected<QString, DemoShowBuilder::Failure> DemoShowBuilder::build(const QString
         return Failure{QStringLiteral("%1 already exists; remove it to make the demo show again").arg(package)};
     if (auto found = requirePrograms(); !found)
         return found.error();
+    const bool folderExisted = QFileInfo(folder).isDir();
     if (!QDir().mkpath(folder))
         return Failure{QStringLiteral("Cannot create the folder %1").arg(folder)};
+    auto built = makeInFolder(package);
+    // A folder made for the show goes again with it (only while empty).
+    if (!built && !folderExisted)
+        QDir().rmdir(folder);
+    return built;
+}
 
+Expected<QString, DemoShowBuilder::Failure> DemoShowBuilder::makeInFolder(const QString& package) const
+{
     QTemporaryDir work;
     if (!work.isValid())
         return Failure{QStringLiteral("Cannot create a temporary folder: %1").arg(work.errorString())};

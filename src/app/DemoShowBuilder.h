@@ -25,6 +25,8 @@ public:
     Expected<QString, Failure> build(const QString& folder) const;
 
 private:
+    // Synthesizes the sounds and writes the package into its existing folder.
+    Expected<QString, Failure> makeInFolder(const QString& package) const;
     Expected<QString, Failure> writePackage(const QString& package, const QString& soundFolder,
                                             const QString& supportFolder) const;
 

@@ -227,36 +227,50 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("programsOnPath");
+        QTest::addColumn<bool>("ffmpegFails");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
         const QStringList both{QStringLiteral("ffmpeg"), QStringLiteral("espeak-ng")};
-        QTest::newRow("no folder") << QStringList{} << both << 2 << QStringLiteral("usage:");
-        QTest::newRow("two folders") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << both << 2
+        const QStringList intoFolder{QStringLiteral("FOLDER")};
+        QTest::newRow("no folder") << QStringList{} << both << false << 2 << QStringLiteral("usage:");
+        QTest::newRow("two folders") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << both << false << 2
                                      << QStringLiteral("usage:");
-        QTest::newRow("an option") << QStringList{QStringLiteral("--voice"), QStringLiteral("en")} << both << 2
-                                   << QStringLiteral("usage:");
-        QTest::newRow("ffmpeg missing") << QStringList{QStringLiteral("FOLDER")} << QStringList{} << 1
+        QTest::newRow("an option") << QStringList{QStringLiteral("--voice"), QStringLiteral("en")} << both << false
+                                   << 2 << QStringLiteral("usage:");
+        QTest::newRow("ffmpeg missing") << intoFolder << QStringList{} << false << 1
                                         << QStringLiteral("ffmpeg is not installed");
-        QTest::newRow("espeak-ng missing") << QStringList{QStringLiteral("FOLDER")}
-                                           << QStringList{QStringLiteral("ffmpeg")} << 1
+        QTest::newRow("espeak-ng missing") << intoFolder << QStringList{QStringLiteral("ffmpeg")} << false << 1
                                            << QStringLiteral("espeak-ng is not installed");
+        QTest::newRow("ffmpeg fails") << intoFolder << both << true << 1 << QStringLiteral("cannot synthesize this");
     }
 
     void failuresExplainAndLeaveNothingBehind()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, programsOnPath);
+        QFETCH(bool, ffmpegFails);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString bin = dir.filePath(QStringLiteral("bin"));
-        QVERIFY(QDir().mkpath(bin));
+        const QString temporary = dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(bin) && QDir().mkpath(temporary));
         for (const QString& program : programsOnPath)
             QVERIFY(QFile::link(QStandardPaths::findExecutable(program), QDir(bin).filePath(program)));
+        if (ffmpegFails) {
+            // An ffmpeg that cannot make the sounds, as a build without the generators would be.
+            QFile::remove(QDir(bin).filePath(QStringLiteral("ffmpeg")));
+            QFile failing(QDir(bin).filePath(QStringLiteral("ffmpeg")));
+            QVERIFY(failing.open(QIODevice::WriteOnly));
+            failing.write("#!/bin/sh\necho 'cannot synthesize this' >&2\nexit 1\n");
+            failing.close();
+            QVERIFY(failing.setPermissions(failing.permissions() | QFileDevice::ExeOwner));
+        }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PATH"), bin);
+        environment.insert(QStringLiteral("TMPDIR"), temporary);
 
         const QString folder = dir.filePath(QStringLiteral("shows"));
         arguments.replaceInStrings(QStringLiteral("FOLDER"), folder);
@@ -264,7 +278,8 @@ private slots:
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
         QCOMPARE(result.out, QString());
-        QCOMPARE(entriesOf(folder), QStringList());
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(entriesOf(temporary), QStringList());
     }
 
     void existingPackageIsLeftAsItIs()
