@@ -110,6 +110,8 @@ int main(int argc, char* argv[])
     environment.insert(QStringLiteral("PULSE_SERVER"), match.captured(1));
 
     std::vector<double> firstSound;
+    std::vector<double> windowShown;
+    std::vector<double> keyToSound;
     for (int i = 0; i < 5; ++i) {
         MonitorTap tap(QStringLiteral("stage"));
         if (!tap.isRecording() || !tap.waitForLevel(0.0, 1e-4, 0.2, 5000))
@@ -119,19 +121,29 @@ int main(int argc, char* argv[])
         QElapsedTimer clock;
         clock.start();
         player.start(QStringLiteral(QUORVEL_PLAYER_BINARY), {package});
-        const std::optional<QString> window = xdotool(
-            display.name(), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                             QStringLiteral("--name"), QStringLiteral("^Show")});
-        if (!window)
+        // Looked for every few milliseconds (xdotool's own --sync looks only twice a second).
+        std::optional<QString> window;
+        QDeadlineTimer showing(30000);
+        while ((!window || window->isEmpty()) && !showing.hasExpired()) {
+            window = xdotool(display.name(), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                              QStringLiteral("--name"), QStringLiteral("^Show")});
+            if (!window || window->isEmpty())
+                QThread::msleep(5);
+        }
+        if (!window || window->isEmpty())
             bench::fail(QStringLiteral("the project window did not show"));
+        const double shown = double(clock.nsecsElapsed()) / 1e6;
         xdotool(display.name(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window->section('\n', 0, 0)});
         xdotool(display.name(), {QStringLiteral("key"), QStringLiteral("space")});
+        const double pressed = double(clock.nsecsElapsed()) / 1e6;
         QDeadlineTimer deadline(10000);
         while (tap.recentPeak(0.005) < 0.2 && !deadline.hasExpired())
             QThread::usleep(500);
         if (deadline.hasExpired())
             bench::fail(QStringLiteral("no sound after GO"));
         firstSound.push_back(double(clock.nsecsElapsed()) / 1e6);
+        windowShown.push_back(shown);
+        keyToSound.push_back(firstSound.back() - pressed);
         player.kill();
         player.waitForFinished(10000);
     }
@@ -139,7 +151,9 @@ int main(int argc, char* argv[])
     stop.start(QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/sound-server"), {QStringLiteral("stop"), soundFolder});
     stop.waitForFinished(30000);
     std::printf("start until first sound with GO pressed as soon as the window shows (ms, 5 runs): median %.1f, "
-                "max %.1f (goal <= 400 ms; includes xdotool finding the window)\n",
-                bench::median(firstSound), bench::percentile(firstSound, 100));
+                "max %.1f (goal <= 400 ms); of which start until the window was found %.1f, key sent until "
+                "sound %.1f\n",
+                bench::median(firstSound), bench::percentile(firstSound, 100), bench::median(windowShown),
+                bench::median(keyToSound));
     return 0;
 }

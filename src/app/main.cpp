@@ -89,6 +89,8 @@ int main(int argc, char* argv[])
         return 0;
 
     QApplication app(argc, argv);
+    // Only the quit flow (or the menu self-check) ends the application, never a closed window.
+    QApplication::setQuitOnLastWindowClosed(false);
     installJapaneseTranslations(app);
     applyAppearance();
     instance.listen();
