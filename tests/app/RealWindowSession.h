@@ -94,7 +94,8 @@ public:
         file.seek(std::max<qint64>(0, size - bytes));
         const QByteArray data = file.read(std::min(bytes, size));
         std::vector<float> samples(std::size_t(data.size()) / sizeof(float));
-        std::memcpy(samples.data(), data.constData(), samples.size() * sizeof(float));
+        if (!samples.empty())
+            std::memcpy(samples.data(), data.constData(), samples.size() * sizeof(float));
         double peak = 0.0;
         for (float sample : samples)
             peak = std::max(peak, double(std::fabs(sample)));

@@ -16,8 +16,9 @@ ApplicationWindows::ApplicationWindows(ApplicationServices& services, QObject* p
 
 ApplicationWindows::~ApplicationWindows()
 {
-    for (const QPointer<TrimEditorWindow>& editor : std::as_const(m_trimEditors))
-        delete editor.data();
+    const QList<OpenTrimEditor> editors = m_trimEditors;
+    for (const OpenTrimEditor& editor : editors)
+        delete editor.window;
     delete m_settingsWindow.data();
 }
 
@@ -32,9 +33,10 @@ TrimEditorWindow* ApplicationWindows::showTrimEditor(const QUuid& cueID)
     TrimEditorWindow* editor = trimEditor(cueID);
     if (!editor) {
         editor = new TrimEditorWindow(cueID);
-        m_trimEditors.append(editor);
-        connect(editor, &QObject::destroyed, this, [this] {
-            m_trimEditors.removeAll(nullptr);
+        const QObject* object = editor;
+        m_trimEditors.append({object, editor});
+        connect(editor, &QObject::destroyed, this, [this, object] {
+            m_trimEditors.removeIf([object](const OpenTrimEditor& open) { return open.object == object; });
             emit windowsChanged();
         });
         editor->show();
@@ -46,9 +48,9 @@ TrimEditorWindow* ApplicationWindows::showTrimEditor(const QUuid& cueID)
 
 TrimEditorWindow* ApplicationWindows::trimEditor(const QUuid& cueID) const
 {
-    for (const QPointer<TrimEditorWindow>& editor : m_trimEditors)
-        if (editor && editor->cueID() == cueID)
-            return editor;
+    for (const OpenTrimEditor& editor : m_trimEditors)
+        if (editor.window->cueID() == cueID)
+            return editor.window;
     return nullptr;
 }
 
@@ -83,8 +85,8 @@ QList<QWidget*> ApplicationWindows::openWindows() const
             windows.append(window);
     };
     addIfOpen(m_projectWindow);
-    for (const QPointer<TrimEditorWindow>& editor : m_trimEditors)
-        addIfOpen(editor);
+    for (const OpenTrimEditor& editor : m_trimEditors)
+        addIfOpen(editor.window);
     addIfOpen(m_settingsWindow);
     if (m_clock)
         addIfOpen(m_clock->window());

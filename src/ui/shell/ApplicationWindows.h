@@ -54,7 +54,13 @@ signals:
 private:
     ApplicationServices& m_services;
     QPointer<ProjectWindow> m_projectWindow;
-    QList<QPointer<TrimEditorWindow>> m_trimEditors;
+    // Open trim editors in the order they were opened. Each leaves the list as it is destroyed,
+    // found by its object address (the window is half destroyed by then).
+    struct OpenTrimEditor {
+        const QObject* object;
+        TrimEditorWindow* window;
+    };
+    QList<OpenTrimEditor> m_trimEditors;
     QPointer<SettingsWindow> m_settingsWindow;
     std::unique_ptr<CurrentClockWindowController> m_clock;
 };
