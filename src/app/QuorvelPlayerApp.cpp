@@ -36,8 +36,7 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, QObject* parent)
     audio::AudioBackendSelection backend = audio::createSystemBackend();
     if (backend.usesNullOutput) {
         QTextStream err(stderr);
-        err << "quorvel-player: no sound server answered; playing to no output (" << QString::fromStdString(backend.reason)
-            << ")\n";
+        err << "quorvel-player: " << QString::fromStdString(backend.reason) << '\n';
     }
     m_backend = std::move(backend.backend);
     m_engine = std::make_unique<audio::AudioEngine>(*m_backend);
