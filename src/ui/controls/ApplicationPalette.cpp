@@ -1,15 +1,19 @@
 #include "ApplicationPalette.h"
 
+#include "Appearance.h"
+
 namespace quorvel::ui::ApplicationPalette {
 
 QPalette palette(Appearance appearance)
 {
     const bool dark = appearance == Appearance::dark;
-    const QColor window = dark ? QColor(0x32, 0x32, 0x32) : QColor(0xEC, 0xEC, 0xEC);
-    const QColor control = dark ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xFF, 0xFF, 0xFF);
-    const QColor text = dark ? QColor(255, 255, 255, 217) : QColor(0, 0, 0, 217);
-    const QColor secondaryText = dark ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128);
-    const QColor accent = dark ? QColor(0x0A, 0x84, 0xFF) : QColor(0x00, 0x7A, 0xFF);
+    const quorvel::ui::Appearance colours(dark ? quorvel::ui::Appearance::Scheme::dark
+                                               : quorvel::ui::Appearance::Scheme::light);
+    const QColor window = colours.windowBackground();
+    const QColor control = colours.controlBackground();
+    const QColor text = colours.primaryText();
+    const QColor secondaryText = colours.secondaryText();
+    const QColor accent = colours.accent();
     const QColor button = dark ? QColor(0x4A, 0x4A, 0x4A) : QColor(0xFF, 0xFF, 0xFF);
 
     QPalette palette;
