@@ -37,8 +37,9 @@ void DesignScaledContainer::relayout()
                 continue;
             if (auto* scaled = qobject_cast<DesignScaledWidget*>(placement.child))
                 scaled->setDesignScale(m_scale.factor());
-            else
+            else if (!qobject_cast<DesignScaledContainer*>(placement.child))
                 applyFont(*placement.child);
+            // A nested container scales itself: placed at its design height times s, it finds s.
             placement.child->setGeometry(m_scale.toWidget(placement.designRect));
         }
     }

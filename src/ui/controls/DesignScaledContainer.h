@@ -15,6 +15,8 @@ namespace quorvel::ui {
 // in design units (DesignScaledWidget) and scales the font of every other child, so standard
 // widgets (text fields, labels) shrink with the rest and every control is hit where it is drawn.
 // A standard child's font is read as its design font the first time it is placed: set it before.
+// Containers nest: a section built as a container of its own design height, placed at that height
+// in design units, arrives at the same scale.
 class DesignScaledContainer : public QWidget {
     Q_OBJECT
 

@@ -18,6 +18,11 @@ void DesignScaledWidget::setDesignScale(double scale)
     update();
 }
 
+double DesignScaledWidget::designHeightForWidth(double) const
+{
+    return 0;
+}
+
 QSizeF DesignScaledWidget::designSize() const
 {
     return QSizeF(width() / m_designScale, height() / m_designScale);

@@ -20,6 +20,9 @@ public:
     // The widget's own size in design units.
     QSizeF designSize() const;
     QPointF toDesign(const QPointF& widgetPoint) const { return widgetPoint / m_designScale; }
+    // The height this control needs in design units when given the design width; 0 when it takes
+    // whatever its container gives it.
+    virtual double designHeightForWidth(double designWidth) const;
 
 protected:
     // Paint in design units: the painter is already scaled.
