@@ -15,6 +15,12 @@ const QHash<QString, char32_t>& codepoints()
     static const QHash<QString, char32_t> table{
         {QStringLiteral("plus.square"), 0xe146},  // add_box
         {QStringLiteral("folder"), 0xe2c7},       // folder
+        {QStringLiteral("minus.magnifyingglass"), 0xe900},  // zoom_out
+        {QStringLiteral("pause.fill"), 0xe034},             // pause
+        {QStringLiteral("play.fill"), 0xe037},              // play_arrow
+        {QStringLiteral("plus.magnifyingglass"), 0xe8ff},   // zoom_in
+        {QStringLiteral("speaker.wave.2.fill"), 0xe050},    // volume_up
+        {QStringLiteral("waveform"), 0xe1b8},               // graphic_eq
     };
     return table;
 }
