@@ -93,8 +93,9 @@ void TrimWaveformCanvas::setLayoutGeometry(const TrimWaveformGeometry& geometry)
 TrimMarkerLayout TrimWaveformCanvas::markerLayout() const
 {
     const QFontMetricsF metrics(labelFont());
-    return TrimMarkerLayout(m_geometry, m_markers, metrics.horizontalAdvance(startText(m_markers.trimStart)),
-                            metrics.horizontalAdvance(endText(m_markers.trimEnd)));
+    // Whole points, so that a label's text never falls short of its room by a fraction.
+    return TrimMarkerLayout(m_geometry, m_markers, std::ceil(metrics.horizontalAdvance(startText(m_markers.trimStart))),
+                            std::ceil(metrics.horizontalAdvance(endText(m_markers.trimEnd))));
 }
 
 void TrimWaveformCanvas::setMarkers(const TrimWaveformMarkers& markers)
@@ -190,7 +191,7 @@ void TrimWaveformCanvas::paintLabel(QPainter& painter, const QRectF& rect, const
     painter.drawRoundedRect(rect, 6, 6);
     painter.setPen(textColour);
     painter.drawText(rect.adjusted(8, 0, -8, 0), Qt::AlignCenter,
-                     painter.fontMetrics().elidedText(text, Qt::ElideRight, int(rect.width() - 16)));
+                     painter.fontMetrics().elidedText(text, Qt::ElideRight, int(std::ceil(rect.width() - 16))));
 }
 
 void TrimWaveformCanvas::paintOverlays(QPainter& painter, const TrimMarkerLayout& layout)
