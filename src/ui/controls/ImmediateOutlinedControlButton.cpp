@@ -19,6 +19,9 @@ namespace {
 constexpr double stackedSpacing = 8;
 constexpr double stackedPadding = 18;
 constexpr double stackedMinimumScaleFactor = 0.75;
+// The icon font draws its shapes inside a margin of their square; a stacked icon is drawn larger
+// so that it reads as large as its caption's size asks.
+constexpr double stackedIconGlyphScale = 1.3;
 
 } // namespace
 
@@ -97,7 +100,7 @@ void ImmediateOutlinedControlButton::paintContent(QPainter& painter)
 void ImmediateOutlinedControlButton::paintStackedLabel(QPainter& painter, const QRectF& bounds,
                                                        const QColor& colour) const
 {
-    const double iconSize = std::max(m_options.fontSize * 1.15, 18.0);
+    const double iconSize = std::max(m_options.fontSize * 1.15, 18.0) * stackedIconGlyphScale;
     const double available = std::max(bounds.width() - 2 * stackedPadding, 1.0);
     double fontSize = m_options.fontSize;
     const double measured = QFontMetricsF(SystemFont::font(fontSize, QFont::Bold)).horizontalAdvance(m_options.title);
