@@ -107,9 +107,7 @@ void SingleLineSlider::paintDesign(QPainter& painter)
 
     const QRectF thumb = m_geometry.thumbRect(m_value, width);
     // A soft shadow one unit below the thumb.
-    painter.setBrush(QColor(0, 0, 0, int(0.18 * 255 / 2)));
-    painter.drawEllipse(thumb.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5));
-    painter.setBrush(QColor(0, 0, 0, int(0.18 * 255 / 2)));
+    painter.setBrush(QColor(0, 0, 0, qRound(0.18 * 255)));
     painter.drawEllipse(thumb.translated(0, 1));
     painter.setBrush(enabled ? QColor(Qt::white) : secondary);
     painter.setPen(QPen(QColor(0, 0, 0, int(0.25 * 255)), 1));

@@ -87,8 +87,9 @@ void FadeTimeEditor::showStoredValue()
     const double value = m_binding.value();
     m_slider->setValue(value);
     // Text being typed stays until it is committed.
-    if (!(m_field->hasFocus() && m_field->isModified()))
-        m_field->setText(FadeTimeText::format(value));
+    const QString text = FadeTimeText::format(value);
+    if (!(m_field->hasFocus() && m_field->isModified()) && m_field->text() != text)
+        m_field->setText(text);
 }
 
 void FadeTimeEditor::commitField()
