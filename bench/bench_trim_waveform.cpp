@@ -7,7 +7,10 @@
 // A frame is the change plus the repaint and flush it causes, measured as the UpdateRequest
 // the window receives. Editor and baseline frames alternate, so that the machine's load falls on
 // both alike. Goals: every frame under 16 ms, and within 2x of the baseline's frame.
-// Also printed: the share of the view each frame repainted and the bar tiles rendered during the
+// Also printed: the processor time of each kind of frame (all threads; free of the waits for a
+// processor that dominate the wall time on a busy machine), how often the main thread waited
+// during a frame (Qt splits tall fills and blits across its painting threads and waits for
+// them), the share of the view each frame repainted and the bar tiles rendered during the
 // frames (0 when the cache holds: the bars are drawn once per size, zoom and data).
 //
 // Usage: bench_trim_waveform [FRAMES]   (default 400; build with CMAKE_BUILD_TYPE=Release;
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace quorvel;
@@ -75,7 +79,16 @@ struct FrameTime {
     // and blits to its painting threads): on a busy machine the wall time also counts the waits
     // for a processor, for the main thread and for those threads; this does not.
     double processor = 0;
+    // How often the main thread gave up its processor to wait (for Qt's painting threads).
+    long waits = 0;
 };
+
+long mainThreadWaits()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
 
 double processorMilliseconds()
 {
@@ -87,6 +100,7 @@ double processorMilliseconds()
 // The change, then the repaint it asks for, in milliseconds.
 FrameTime timeFrame(const std::function<void()>& change)
 {
+    const long waitsBefore = mainThreadWaits();
     const double processorStart = processorMilliseconds();
     QElapsedTimer timer;
     timer.start();
@@ -94,7 +108,7 @@ FrameTime timeFrame(const std::function<void()>& change)
     const qint64 changed = timer.nsecsElapsed();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     return {double(timer.nsecsElapsed()) / 1e6, double(changed) / 1e6,
-            processorMilliseconds() - processorStart};
+            processorMilliseconds() - processorStart, mainThreadWaits() - waitsBefore};
 }
 
 void sendMouse(QWidget* target, QEvent::Type type, double x, double y, Qt::MouseButtons buttons)
@@ -110,6 +124,8 @@ struct Series {
     std::vector<double> editorProcessor;
     std::vector<double> baseline;
     std::vector<double> baselineProcessor;
+    long editorWaits = 0;
+    long baselineWaits = 0;
     qint64 editorPixels = 0;
     int editorPaints = 0;
     int tilesRendered = 0;
@@ -133,6 +149,9 @@ void printSeries(const char* name, const Series& series, double viewPixels)
     std::printf("  processor time (all threads): editor median %6.3f ms, baseline median %6.3f ms, ratio %5.2f\n",
                 bench::median(series.editorProcessor), bench::median(series.baselineProcessor),
                 bench::median(series.editorProcessor) / bench::median(series.baselineProcessor));
+    std::printf("  main thread's waits per frame: editor %.2f, baseline %.2f\n",
+                double(series.editorWaits) / double(series.editor.size()),
+                double(series.baselineWaits) / double(series.baseline.size()));
     std::printf("  repainted per frame: %.1f %% of the view in %.2f paint events; bar tiles rendered: %d\n",
                 100.0 * double(series.editorPixels) / double(series.editor.size()) / viewPixels,
                 double(series.editorPaints) / double(series.editor.size()), series.tilesRendered);
@@ -202,6 +221,7 @@ int main(int argc, char** argv)
         if (plainPaints.paints == 0)
             fail(QStringLiteral("a baseline frame painted nothing"));
         series.baselineProcessor.push_back(time.processor);
+        series.baselineWaits += time.waits;
         return time.total;
     };
     const auto editorFrame = [&](Series& series, const std::function<void()>& change) {
@@ -213,6 +233,7 @@ int main(int argc, char** argv)
         series.editorPaints += editorPaints.paints;
         series.editorChange.push_back(time.change);
         series.editorProcessor.push_back(time.processor);
+        series.editorWaits += time.waits;
         return time.total;
     };
     const double viewPixels = double(viewport.width()) * viewport.height();
