@@ -227,6 +227,60 @@ private slots:
         QVERIFY(window->isVisible());
     }
 
+    // A held key: Space plays once however its repeats arrive (an odd number of them would leave
+    // the preview paused if each toggled it), T zooms once per press and repeat.
+    void holdingAKey_data()
+    {
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<quint32>("scanCode");
+        QTest::addColumn<bool>("flaggedByPlatform");
+        QTest::addColumn<bool>("previewPlays");
+        QTest::addColumn<double>("zoom");
+
+        // The XKB keycodes of Space and T.
+        QTest::newRow("Space, repeats flagged as such") << int(Qt::Key_Space) << 65u << true << true << 1.0;
+        // The X11 platform flags a repeat only when the repeated press is already queued when it
+        // reads the release; otherwise a repeat looks like a new press at the release's time.
+        QTest::newRow("Space, repeats as X11 release and press pairs")
+            << int(Qt::Key_Space) << 65u << false << true << 1.0;
+        QTest::newRow("T, repeats flagged as such") << int(Qt::Key_T) << 28u << true << false << 2.0;
+        QTest::newRow("T, repeats as X11 release and press pairs") << int(Qt::Key_T) << 28u << false << false << 2.0;
+    }
+
+    void holdingAKey()
+    {
+        QFETCH(int, qtKey);
+        QFETCH(quint32, scanCode);
+        QFETCH(bool, flaggedByPlatform);
+        QFETCH(bool, previewPlays);
+        QFETCH(double, zoom);
+
+        AudioTrimEditorView& editor = open(m_cueID);
+        QVERIFY(QTest::qWaitForWindowActive(editor.window()));
+        // A focused button would be clicked by a Space that reached it.
+        QPushButton* cancel = editor.cancelButton();
+        QSignalSpy clicks(cancel, &QPushButton::clicked);
+        cancel->setFocus();
+        const QString text = qtKey == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("t");
+        const auto key = [&](QEvent::Type type, quint64 timestamp, bool autoRepeat) {
+            QKeyEvent event(type, qtKey, Qt::NoModifier, scanCode, 0, 0, text, autoRepeat);
+            event.setTimestamp(timestamp);
+            QApplication::sendEvent(cancel, &event);
+        };
+
+        key(QEvent::KeyPress, 1000, false);
+        for (const quint64 repeatedAt : {1500, 1540, 1580}) {
+            key(QEvent::KeyRelease, repeatedAt, flaggedByPlatform);
+            key(QEvent::KeyPress, repeatedAt, flaggedByPlatform);
+        }
+        key(QEvent::KeyRelease, 1700, false);
+
+        QCOMPARE(editor.preview().isPlaying(), previewPlays);
+        QCOMPARE(editor.draft().zoom(), zoom);
+        QVERIFY(clicks.isEmpty());
+        QVERIFY(editor.window()->isVisible());
+    }
+
     void controlsWhileTheMainPlayerPlays_data()
     {
         QTest::addColumn<bool>("playsTheTrimmedCue");

@@ -60,8 +60,7 @@ bool CueKeyboardShortcutMonitor::eventFilter(QObject* receiver, QEvent* event)
         return false;
 
     if (type == QEvent::KeyRelease) {
-        const auto* release = static_cast<const QKeyEvent*>(event);
-        m_lastRelease = KeyRelease{release->nativeScanCode(), release->key(), release->timestamp()};
+        m_repeats.noteRelease(*static_cast<const QKeyEvent*>(event));
         return false;
     }
 
@@ -79,7 +78,7 @@ bool CueKeyboardShortcutMonitor::eventFilter(QObject* receiver, QEvent* event)
         return false;
     // Accepted as well as filtered: Qt offers an ignored key event to the parent widgets again.
     keyEvent->accept();
-    if (type == QEvent::KeyPress && !isUnflaggedRepeat(*keyEvent)) {
+    if (type == QEvent::KeyPress && !m_repeats.isUnflaggedRepeat(*keyEvent)) {
         // A copy, so that a handler that updates this monitor does not replace itself while running.
         const ActionHandler onAction = m_onAction;
         if (onAction)
@@ -98,14 +97,6 @@ std::optional<KeyboardShortcutActionID> CueKeyboardShortcutMonitor::matchedActio
     if (!keyCode)
         return std::nullopt;
     return matchingCueKeyboardAction(*keyCode, modifierNames(event.modifiers()), event.isAutoRepeat(), m_shortcuts);
-}
-
-bool CueKeyboardShortcutMonitor::isUnflaggedRepeat(const QKeyEvent& event) const
-{
-    // A person cannot release and press a key again within the same millisecond; the X server's
-    // key repeat does exactly that. Events made up by the program carry no timestamp.
-    return m_lastRelease && event.timestamp() != 0 && event.timestamp() == m_lastRelease->timestamp
-           && event.nativeScanCode() == m_lastRelease->nativeScanCode && event.key() == m_lastRelease->key;
 }
 
 void CueKeyboardShortcutMonitor::endTextEditingWhenClickingOutside(const QMouseEvent& event, QWidget& window) const

@@ -2,6 +2,7 @@
 
 #include "KeyboardShortcutActionID.h"
 #include "KeyboardShortcutDefinition.h"
+#include "KeyRepeatDetector.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,19 +52,11 @@ private:
     bool belongsToMonitoredWindow(const QObject* receiver, const QWidget* window) const;
     // Whether the event is a key of ours: bound, not a repeat, no text input being edited.
     std::optional<KeyboardShortcutActionID> matchedAction(const QKeyEvent& event, const QWidget& window) const;
-    bool isUnflaggedRepeat(const QKeyEvent& event) const;
     void endTextEditingWhenClickingOutside(const QMouseEvent& event, QWidget& window) const;
 
-    // The last key released in the window: X11 repeats a held key as a release and a press
-    // with the same timestamp, which the platform does not always flag as a repeat.
-    struct KeyRelease {
-        quint32 nativeScanCode = 0;
-        int key = 0;
-        quint64 timestamp = 0;
-    };
-
     QPointer<QWidget> m_monitoredWindow;
-    std::optional<KeyRelease> m_lastRelease;
+    // Sees every key release of the window, to know the repeats the platform did not flag.
+    KeyRepeatDetector m_repeats;
     KeyboardShortcutBindingTable m_shortcuts;
     ActionHandler m_onAction;
 };

@@ -30,7 +30,8 @@ QWidget* TrimKeyboardShortcutMonitor::monitoredWindow() const
     return m_monitoredWindow ? m_monitoredWindow->window() : nullptr;
 }
 
-TrimKeyboardAction TrimKeyboardShortcutMonitor::actionFor(const QKeyEvent& event, const QWidget& window) const
+TrimKeyboardAction TrimKeyboardShortcutMonitor::actionFor(const QKeyEvent& event, const QWidget& window,
+                                                          bool isRepeat) const
 {
     if (TextEditing::isTextInput(window.focusWidget()))
         return TrimKeyboardAction::none;
@@ -40,13 +41,14 @@ TrimKeyboardAction TrimKeyboardShortcutMonitor::actionFor(const QKeyEvent& event
         return TrimKeyboardAction::none;
     const bool hasImportantModifiers =
         event.modifiers().testAnyFlags(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    return trimKeyboardAction(*keyCode, hasImportantModifiers, event.isAutoRepeat());
+    return trimKeyboardAction(*keyCode, hasImportantModifiers, isRepeat);
 }
 
 bool TrimKeyboardShortcutMonitor::eventFilter(QObject* receiver, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::MouseButtonPress)
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease
+        && type != QEvent::MouseButtonPress)
         return false;
     QWidget* window = monitoredWindow();
     if (!window)
@@ -57,6 +59,11 @@ bool TrimKeyboardShortcutMonitor::eventFilter(QObject* receiver, QEvent* event)
     if (!ours)
         return false;
 
+    if (type == QEvent::KeyRelease) {
+        m_repeats.noteRelease(*static_cast<const QKeyEvent*>(event));
+        return false;
+    }
+
     if (type == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)
@@ -65,7 +72,9 @@ bool TrimKeyboardShortcutMonitor::eventFilter(QObject* receiver, QEvent* event)
     }
 
     auto* keyEvent = static_cast<QKeyEvent*>(event);
-    const TrimKeyboardAction action = actionFor(*keyEvent, *window);
+    // Whether the key is ours follows the platform's flag alone, so that a held Space that X11
+    // repeats without the flag is still kept from the widgets.
+    TrimKeyboardAction action = actionFor(*keyEvent, *window, keyEvent->isAutoRepeat());
     if (action == TrimKeyboardAction::none)
         return false;
     // Taking the shortcut query keeps any application shortcut from firing; the action runs on
@@ -73,6 +82,9 @@ bool TrimKeyboardShortcutMonitor::eventFilter(QObject* receiver, QEvent* event)
     keyEvent->accept();
     if (type != QEvent::KeyPress)
         return true;
+    // What it does follows the repeat rule, which only T and R pass while held.
+    if (m_repeats.isUnflaggedRepeat(*keyEvent))
+        action = actionFor(*keyEvent, *window, true);
     // Copied: a callback may close the window and with it this monitor.
     Callback callback;
     switch (action) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyRepeatDetector.h"
 #include "TrimKeyboardAction.h"
 
 #include <QObject>
@@ -18,6 +19,8 @@ namespace quorvel::ui {
 // - a key that maps to an action, while no text input of the window is being edited, runs its
 //   callback and is swallowed (no button or other widget sees it);
 // - every other key, and every key typed into a text input, goes on untouched;
+// - a repeat of Space or Return that the platform did not flag as one is swallowed without
+//   acting, since the widgets would take it for a fresh press and the preview would toggle;
 // - a left or right click outside the text input being edited ends that editing; clicks go on.
 // Events of other windows always go on. Main thread only.
 class TrimKeyboardShortcutMonitor : public QObject {
@@ -40,9 +43,11 @@ protected:
 
 private:
     QWidget* monitoredWindow() const;
-    TrimKeyboardAction actionFor(const QKeyEvent& event, const QWidget& window) const;
+    TrimKeyboardAction actionFor(const QKeyEvent& event, const QWidget& window, bool isRepeat) const;
 
     QPointer<QWidget> m_monitoredWindow;
+    // Sees every key release of the window, to know the repeats the platform did not flag.
+    KeyRepeatDetector m_repeats;
     Callbacks m_callbacks;
 };
 
