@@ -13,8 +13,16 @@ namespace {
 const QHash<QString, char32_t>& codepoints()
 {
     static const QHash<QString, char32_t> table{
-        {QStringLiteral("plus.square"), 0xe146},  // add_box
-        {QStringLiteral("folder"), 0xe2c7},       // folder
+        {QStringLiteral("cursorarrow.click"), 0xe762},    // ads_click
+        {QStringLiteral("folder"), 0xe2c7},               // folder
+        {QStringLiteral("list.bullet"), 0xe241},          // format_list_bulleted
+        {QStringLiteral("plus"), 0xe145},                 // add
+        {QStringLiteral("plus.square"), 0xe146},          // add_box
+        {QStringLiteral("sidebar.left"), 0xf114},         // view_sidebar (drawn mirrored by its button)
+        {QStringLiteral("sidebar.right"), 0xf114},        // view_sidebar
+        {QStringLiteral("speaker.wave.2.fill"), 0xe050},  // volume_up
+        {QStringLiteral("trash"), 0xe92e},                // delete_outline
+        {QStringLiteral("waveform"), 0xe1b8},             // graphic_eq
     };
     return table;
 }

@@ -1,0 +1,5 @@
+quorvel_add_test(tst_workspace_layout SOURCES tst_workspace_layout.cpp LIBS quorvel_ui)
+foreach(name tst_content_view tst_cue_list tst_playlist_sidebar)
+  quorvel_add_test(${name} SOURCES ${name}.cpp LIBS quorvel_ui)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/audio)
+endforeach()
