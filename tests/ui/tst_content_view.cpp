@@ -54,7 +54,7 @@ ContentView& contentOf(ApplicationRig& rig)
 int undoSteps(ApplicationRig& rig)
 {
     int steps = 0;
-    while (rig.store.canUndo() && rig.store.undoLastChange())
+    while (steps < 50 && rig.store.canUndo() && rig.store.undoLastChange())
         ++steps;
     return steps;
 }
@@ -186,6 +186,7 @@ private slots:
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
         rig.window.show();
+        QVERIFY(reopenWith(rig, [](CueProject&) {}));
         WorkspaceSessionState& session = contentOf(rig).sessionState();
         QVERIFY(!rig.store.canUndo());
         const QVariant original = stored(rig.store.project());
@@ -204,9 +205,10 @@ private slots:
         QCOMPARE(stored(rig.store.project()), original);
     }
 
-    // A project opened with widths out of range is drawn inside the range, and the corrected
-    // widths are written back as a change; copying in equal values records nothing.
-    void openedWidthsAreBroughtIntoRange_data()
+    // A project is read with its widths and fade times already brought into range; one that
+    // reaches the window with widths out of range (set directly) is drawn inside the range, and
+    // the corrected widths are written back as a change. Copying in equal values records nothing.
+    void appliedWidthsAreBroughtIntoRange_data()
     {
         QTest::addColumn<double>("storedSidebar");
         QTest::addColumn<double>("storedList");
@@ -216,7 +218,7 @@ private slots:
         QTest::newRow("too narrow") << 50.0 << 0.0 << 120.0 << 180.0;
         QTest::newRow("inside") << 200.0 << 300.0 << 200.0 << 300.0;
     }
-    void openedWidthsAreBroughtIntoRange()
+    void appliedWidthsAreBroughtIntoRange()
     {
         QFETCH(double, storedSidebar);
         QFETCH(double, storedList);
@@ -225,48 +227,69 @@ private slots:
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
         rig.window.show();
-        QVERIFY(reopenWith(rig, [&](CueProject& p) {
+        const auto store = [&](CueProject& p) {
             p.workspaceState.playlistSidebarWidth = storedSidebar;
             p.workspaceState.audioListWidth = storedList;
-        }));
+        };
+        QVERIFY(reopenWith(rig, store));
         WorkspaceSessionState& session = contentOf(rig).sessionState();
+        QCOMPARE(session.playlistSidebarWidth(), sidebar);
+        QCOMPARE(session.audioListWidth(), list);
+        QVERIFY(!rig.store.hasUnsavedChanges());
+
+        QVERIFY(reopenWith(rig, [](CueProject& p) {
+            p.workspaceState.playlistSidebarWidth = 160;
+            p.workspaceState.audioListWidth = 260;
+        }));
+        CueProject project = rig.store.project();
+        store(project);
+        rig.store.setProject(project);
+        session.applyProjectSessionState();
         QCOMPARE(session.playlistSidebarWidth(), sidebar);
         QCOMPARE(session.audioListWidth(), list);
         QCOMPARE(rig.store.project().workspaceState.playlistSidebarWidth, sidebar);
         QCOMPARE(rig.store.project().workspaceState.audioListWidth, list);
         const bool corrected = sidebar != storedSidebar;
-        QCOMPARE(rig.store.hasUnsavedChanges(), corrected);
         QCOMPARE(rig.store.canUndo(), corrected);
     }
 
-    // On appear the fade times are brought into 0...20 s without an undo step; an unknown repeat
-    // mode opens as off.
-    void openingCorrectsFadesAndRepeatMode()
+    // Fade times out of 0...20 s are brought into it without an undo step; an unknown repeat
+    // mode opens as off; the locks and columns come from the project.
+    void fadesRepeatModeAndLocksComeFromTheProject()
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
         rig.window.show();
+        rig.player.setRepeatMode(RepeatMode::all);
         QVERIFY(reopenWith(rig, [](CueProject& p) {
-            p.fadeInDuration = -1;
-            p.crossfadeDuration = 45;
-            p.fadeOutDuration = 3;
+            p.repeatMode = QStringLiteral("sometimes");
             p.workspaceState.fadeOutLocked = true;
             p.workspaceState.showInspector = false;
         }));
         QVERIFY(rig.window.isShowingWorkspace());
-        QCOMPARE(rig.store.project().fadeInDuration, 0.0);
-        QCOMPARE(rig.store.project().crossfadeDuration, 20.0);
-        QCOMPARE(rig.store.project().fadeOutDuration, 3.0);
-        QVERIFY(rig.store.hasUnsavedChanges());
-        QVERIFY(!rig.store.canUndo());
+        QCOMPARE(rig.player.repeatMode(), RepeatMode::off);
         WorkspaceSessionState& session = contentOf(rig).sessionState();
         QVERIFY(session.fadeOutLocked());
         QVERIFY(!session.showInspector());
         QVERIFY(!contentOf(rig).inspectorColumn()->isVisible());
 
-        rig.player.setRepeatMode(RepeatMode::all);
-        QVERIFY(reopenWith(rig, [](CueProject& p) { p.repeatMode = QStringLiteral("sometimes"); }));
-        QCOMPARE(rig.player.repeatMode(), RepeatMode::off);
+        QVERIFY(rig.store.save());
+        const bool couldUndo = rig.store.canUndo();
+        CueProject project = rig.store.project();
+        project.fadeInDuration = -1;
+        project.crossfadeDuration = 45;
+        project.fadeOutDuration = 3;
+        rig.store.setProject(project);
+        QVERIFY(rig.store.save());
+        session.normalizeFadeDurations();
+        QCOMPARE(rig.store.project().fadeInDuration, 0.0);
+        QCOMPARE(rig.store.project().crossfadeDuration, 20.0);
+        QCOMPARE(rig.store.project().fadeOutDuration, 3.0);
+        QVERIFY(rig.store.hasUnsavedChanges());
+        QCOMPARE(rig.store.canUndo(), couldUndo);
+        QVERIFY(rig.store.save());
+        session.normalizeFadeDurations();
+        QVERIFY(!rig.store.hasUnsavedChanges());
     }
 
     // Dragging the cue list's divider in the window changes the stored width as one undo step and
@@ -279,16 +302,20 @@ private slots:
         rig.window.resize(1600, 800);
         ContentView& content = contentOf(rig);
         QTRY_COMPARE(content.width(), 1600);
+        QVERIFY(reopenWith(rig, [](CueProject&) {}));
         WidthResizeDivider* divider = content.cueListDivider();
         QCOMPARE(divider->drag().maximum(), content.columnLayout().cueListMaximum);
         const double start = content.sessionState().audioListWidth();
-        QTest::mousePress(divider, Qt::LeftButton, {}, QPoint(3, 50));
+        // The pointer moves on the screen while the divider follows it.
+        const QPoint pressed = divider->mapToGlobal(QPoint(3, 50));
+        auto at = [&](int dx) { return divider->mapFromGlobal(pressed + QPoint(dx, 0)); };
+        QTest::mousePress(divider, Qt::LeftButton, {}, at(0));
         for (int step = 1; step <= 5; ++step)
-            QTest::mouseMove(divider, QPoint(3 + step * 10, 50));
+            QTest::mouseMove(divider, at(step * 10));
         QCOMPARE(content.sessionState().audioListWidth(), start + 50);
-        QTest::mouseMove(divider, QPoint(3 + 1000, 50));
+        QTest::mouseMove(divider, at(1000));
         QCOMPARE(content.sessionState().audioListWidth(), content.columnLayout().cueListMaximum);
-        QTest::mouseRelease(divider, Qt::LeftButton, {}, QPoint(3 + 1000, 50));
+        QTest::mouseRelease(divider, Qt::LeftButton, {}, at(1000));
         QCOMPARE(content.cueList()->width(), int(content.columnLayout().cueListMaximum));
         QCOMPARE(undoSteps(rig), 1);
         QCOMPARE(content.sessionState().audioListWidth(), start);

@@ -207,6 +207,31 @@ private slots:
         QVERIFY(list->hasFocus());
     }
 
+    // Removing the selected row makes the list move its current row while the rows change; that
+    // is not the operator choosing a cue: the store's own next selection is what the list shows.
+    void removingTheSelectedRowLeavesTheChoiceToTheStore()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 3));
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        CueListView* list = contentOf(rig).cueList()->list();
+        CueListModel& model = contentOf(rig).cueList()->model();
+        rig.store.setSelectedCueID(rig.store.project().cues.at(1).id);
+        const QUuid next = rig.store.project().cues.at(2).id;
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QSignalSpy storeSelections(&rig.store, &CueProjectStore::selectedCueIDChanged);
+        rig.store.deleteSelectedCue();
+        QCOMPARE(storeSelections.count(), 1);
+        QCOMPARE(rig.store.selectedCueID(), std::optional<QUuid>(next));
+        QCOMPARE(model.cues(), rig.store.project().cues);
+        QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), 1);
+        rig.commands.undo();
+        QCOMPARE(model.cues(), rig.store.project().cues);
+        QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), 1);
+        QCOMPARE(model.cueAt(1).name, QStringLiteral("tone2"));
+    }
+
     // A dragged row carries its cue's id; a cue's id dropped on the upper half of a row goes before
     // it, on the lower half after it, below the last row to the end; other text is refused.
     void dropsOfCues_data()

@@ -30,8 +30,21 @@ QPoint centreOfRow(PlaylistSidebarView& sidebar, int row)
     return sidebar.list()->visualRect(sidebar.model().index(row)).center();
 }
 
+// The events of a double click as the window system delivers them.
+void doubleClick(QWidget* target, const QPoint& position)
+{
+    QTest::mouseClick(target, Qt::LeftButton, {}, position);
+    QTest::mousePress(target, Qt::LeftButton, {}, position);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, position, target->mapToGlobal(position), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &twice);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, position);
+}
+
 bool dropOn(QWidget* target, const QPoint& position, QMimeData* data)
 {
+    QDragEnterEvent enter(position, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &enter);
     QDragMoveEvent move(position, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(target, &move);
     QDropEvent drop(position, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
@@ -129,7 +142,7 @@ private slots:
         QCOMPARE(sidebar.nameField()->placeholderText(), QStringLiteral("プレイリスト名"));
 
         QWidget* rows = sidebar.list()->viewport();
-        QTest::mouseDClick(rows, Qt::LeftButton, {}, centreOfRow(sidebar, 1));
+        doubleClick(rows, centreOfRow(sidebar, 1));
         QCOMPARE(rig.store.project().activePlaylistID, rig.store.project().playlists.at(1).id);
         QVERIFY(sidebar.isRenamingPlaylist());
         QCOMPARE(sidebar.renameButton()->text(), QStringLiteral("完了"));

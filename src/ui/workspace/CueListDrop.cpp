@@ -18,7 +18,7 @@ QStringList CueListDrop::localFiles(const QMimeData& data)
     return files;
 }
 
-std::optional<QUuid> CueListDrop::cueID(const QMimeData& data)
+std::optional<QUuid> CueListDrop::droppedCueID(const QMimeData& data)
 {
     if (!data.hasText())
         return std::nullopt;
@@ -35,7 +35,7 @@ CueListDrop CueListDrop::decide(const QMimeData& data, const std::optional<QUuid
         drop.kind = drop.files.isEmpty() ? Kind::refuse : Kind::importFiles;
         return drop;
     }
-    const std::optional<QUuid> id = cueID(data);
+    const std::optional<QUuid> id = droppedCueID(data);
     if (!id)
         return drop;
     drop.cueID = *id;

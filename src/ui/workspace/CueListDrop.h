@@ -31,7 +31,7 @@ struct CueListDrop {
     // The local files a drop carries, in order.
     static QStringList localFiles(const QMimeData& data);
     // The cue id a drop's text carries: its first item, as the id's exact text.
-    static std::optional<QUuid> cueID(const QMimeData& data);
+    static std::optional<QUuid> droppedCueID(const QMimeData& data);
 };
 
 } // namespace quorvel::ui

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <algorithm>
@@ -57,6 +58,7 @@ void CueListModel::synchronize(const QList<Cue>& cues)
 {
     if (cues.isSharedWith(m_cues))
         return;
+    const QScopedValueRollback<bool> changing(m_isChangingRows, true);
     // The common change (an edit, a selection saved into the project) keeps every row in place.
     const bool sameRows = cues.size() == m_cues.size()
         && std::equal(cues.cbegin(), cues.cend(), m_cues.cbegin(),

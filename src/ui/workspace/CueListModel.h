@@ -31,6 +31,9 @@ public:
     void setPlayingCueID(const std::optional<QUuid>& cueID);
 
     const QList<Cue>& cues() const { return m_cues; }
+    // True while synchronize() changes the rows: a view moving its selection because rows go away
+    // is not the operator choosing a cue.
+    bool isChangingRows() const { return m_isChangingRows; }
     const Cue& cueAt(int row) const { return m_cues.at(row); }
     bool isPlaying(int row) const { return m_playingCueID && m_cues.at(row).id == *m_playingCueID; }
     // The first row showing this cue, or -1.
@@ -64,6 +67,7 @@ private:
     QList<Cue> m_cues;
     QList<RowKey> m_keys;
     std::optional<QUuid> m_playingCueID;
+    bool m_isChangingRows = false;
 };
 
 } // namespace quorvel::ui

@@ -44,7 +44,7 @@ CueListView::CueListView(CueProjectStore& store, AudioPlaybackController& player
 
 void CueListView::selectionChangedInView()
 {
-    if (m_isShowingStoreSelection)
+    if (m_isShowingStoreSelection || m_model.isChangingRows())
         return;
     const QModelIndexList selected = selectionModel()->selectedRows();
     // Rows that disappear leave the selection empty on their own; only a chosen row is news.

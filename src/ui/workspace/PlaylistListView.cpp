@@ -42,7 +42,7 @@ std::optional<QUuid> PlaylistListView::droppedCue(const QMimeData& data, const Q
 {
     if (!indexAt(position).isValid())
         return std::nullopt;
-    return CueListDrop::cueID(data);
+    return CueListDrop::droppedCueID(data);
 }
 
 void PlaylistListView::dragEnterEvent(QDragEnterEvent* event)
