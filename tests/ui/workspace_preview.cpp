@@ -1,6 +1,7 @@
 // Renders the project window's workspace with a small show to PNG files, for looking at it:
 //   workspace_preview OUTDIR   (QUORVEL_APPEARANCE=dark for the dark palette)
-// Writes workspace-<width>x<height>-<appearance>.png for 1180x720 and 1920x1080.
+// Writes workspace-<width>x<height>-<appearance>.png for 1180x720 and 1920x1080, and
+// workspace-empty-<appearance>.png with an empty playlist.
 #include "ApplicationPalette.h"
 #include "ApplicationRig.h"
 #include "WorkspaceContainer.h"
@@ -51,5 +52,14 @@ int main(int argc, char* argv[])
             return 1;
         qInfo("%s", qPrintable(file));
     }
+    // An empty playlist: the list's notice and the player area's.
+    rig.store.selectPlaylist(rig.store.project().playlists.at(1).id);
+    rig.window.resize(1180, 720);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const QString file = QStringLiteral("%1/workspace-empty-%2.png").arg(out, scheme);
+    if (!rig.window.grab().save(file))
+        return 1;
+    qInfo("%s", qPrintable(file));
     return 0;
 }

@@ -98,6 +98,11 @@ ContentView::ContentView(ApplicationServices& services, QWidget* parent)
     auto* inspectorLayout = new QHBoxLayout(m_inspectorColumn);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
     inspectorLayout->setSpacing(0);
+    // A hairline sets the inspector apart from the player area.
+    auto* inspectorEdge = new QWidget;
+    inspectorEdge->setFixedWidth(1);
+    fillWith(*inspectorEdge, appearance.separator());
+    inspectorLayout->addWidget(inspectorEdge);
 
     // Toolbar: the navigation group, then the inspector toggle at the trailing end.
     m_toolbar->setObjectName(QStringLiteral("workspaceToolbar"));
@@ -106,6 +111,8 @@ ContentView::ContentView(ApplicationServices& services, QWidget* parent)
     const QIcon sidebarIcon = IconCatalogue::icon(QStringLiteral("sidebar.left"), appearance.primaryText());
     m_sidebarToggle->setIcon(mirroredIcon(sidebarIcon, m_sidebarToggle->iconSize()));
     m_inspectorToggle->setIcon(IconCatalogue::icon(QStringLiteral("sidebar.right"), appearance.primaryText()));
+    // The logo is the button's face; its name stays for assistive technology and the tooltip.
+    m_aboutButton->setText({});
     m_aboutButton->setToolTip(QStringLiteral("Quorvel Playerについて"));
     m_aboutButton->setFixedSize(32, 30);
     auto* logo = new BrandLogoView(24, m_aboutButton);
