@@ -39,8 +39,8 @@ public:
     }
 };
 
-// Milliseconds from the start of `change` until `viewport` has painted afterwards.
-double timeUntilRepainted(QWidget* viewport, PaintCounter& counter, const std::function<void()>& change)
+// Milliseconds from the start of `change` until the viewport that `counter` watches has painted.
+double timeUntilRepainted(PaintCounter& counter, const std::function<void()>& change)
 {
     QCoreApplication::processEvents();
     const int before = counter.paints;
@@ -113,30 +113,30 @@ int main(int argc, char* argv[])
         // Both start from the small playlist (and an empty baseline) each time.
         store.selectPlaylist(small);
         baselineModel.setStringList({});
-        switching.list.push_back(timeUntilRepainted(list->viewport(), listPaints, [&] { store.selectPlaylist(large); }));
-        switching.baseline.push_back(timeUntilRepainted(baseline.viewport(), baselinePaints,
+        switching.list.push_back(timeUntilRepainted(listPaints, [&] { store.selectPlaylist(large); }));
+        switching.baseline.push_back(timeUntilRepainted(baselinePaints,
                                                         [&] { baselineModel.setStringList(names); }));
 
         const int row = 20 + run;
-        selecting.list.push_back(timeUntilRepainted(list->viewport(), listPaints, [&] {
+        selecting.list.push_back(timeUntilRepainted(listPaints, [&] {
             list->selectionModel()->setCurrentIndex(column.model().index(row), QItemSelectionModel::ClearAndSelect);
         }));
-        selecting.baseline.push_back(timeUntilRepainted(baseline.viewport(), baselinePaints, [&] {
+        selecting.baseline.push_back(timeUntilRepainted(baselinePaints, [&] {
             baseline.selectionModel()->setCurrentIndex(baselineModel.index(row), QItemSelectionModel::ClearAndSelect);
         }));
 
         const QString renamed = QStringLiteral("Renamed %1").arg(run);
-        editing.list.push_back(timeUntilRepainted(list->viewport(), listPaints, [&] {
+        editing.list.push_back(timeUntilRepainted(listPaints, [&] {
             store.updateCue(store.project().cues.at(3).id, QStringLiteral("name"),
                             [&](quorvel::Cue& cue) { cue.name = renamed; });
         }));
-        editing.baseline.push_back(timeUntilRepainted(baseline.viewport(), baselinePaints,
+        editing.baseline.push_back(timeUntilRepainted(baselinePaints,
                                                       [&] { baselineModel.setData(baselineModel.index(3), renamed); }));
 
-        moving.list.push_back(timeUntilRepainted(list->viewport(), listPaints, [&] {
+        moving.list.push_back(timeUntilRepainted(listPaints, [&] {
             store.moveCue(store.project().cues.at(2).id, store.project().cues.at(5000).id, true);
         }));
-        moving.baseline.push_back(timeUntilRepainted(baseline.viewport(), baselinePaints, [&] {
+        moving.baseline.push_back(timeUntilRepainted(baselinePaints, [&] {
             baselineModel.moveRows({}, 2, 1, {}, 5001);
         }));
     }
