@@ -169,10 +169,15 @@ void CueProjectStore::moveCue(const QUuid& id, const QUuid& targetID, bool place
 
 void CueProjectStore::moveCues(const QList<int>& indices, int destination)
 {
-    if (indices.isEmpty())
+    // The list passes positions it read before the move; a drag that outlived a change of the
+    // rows may name positions that no longer exist. Those are left out.
+    QList<int> ascending;
+    for (int index : indices)
+        if (index >= 0 && index < m_project.cues.size())
+            ascending.append(index);
+    if (ascending.isEmpty())
         return;
     registerUndo();
-    QList<int> ascending = indices;
     std::sort(ascending.begin(), ascending.end());
     ascending.erase(std::unique(ascending.begin(), ascending.end()), ascending.end());
 

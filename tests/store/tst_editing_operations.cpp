@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace quorvel;
@@ -381,6 +382,9 @@ private slots:
         QTest::newRow("just below itself") << QList<int>{1} << 2 << "ABCDE";
         QTest::newRow("beyond the end") << QList<int>{0, 1} << 99 << "CDEAB";
         QTest::newRow("no indices") << QList<int>{} << 3 << "ABCDE";
+        // A drag that outlived a change of the rows: the positions that no longer exist are left out.
+        QTest::newRow("one stale index among good ones") << QList<int>{1, 7} << 4 << "ACDBE";
+        QTest::newRow("only stale indices") << QList<int>{-1, 5, 99} << 0 << "ABCDE";
     }
 
     void moveCues()
@@ -394,9 +398,10 @@ private slots:
         show.store.moveCues(indices, destination);
         QCOMPARE(show.working(), expected);
         QVERIFY(show.inStep());
-        // A reorder is an undo step even when the order comes out the same.
-        QCOMPARE(show.store.canUndo(), !indices.isEmpty());
-        QCOMPARE(show.undoAll(), indices.isEmpty() ? 0 : 1);
+        // A reorder is an undo step even when the order comes out the same; naming no cue is none.
+        const bool namesACue = std::any_of(indices.cbegin(), indices.cend(), [](int i) { return i >= 0 && i < 5; });
+        QCOMPARE(show.store.canUndo(), namesACue);
+        QCOMPARE(show.undoAll(), namesACue ? 1 : 0);
         QCOMPARE(show.working(), "ABCDE");
     }
 

@@ -18,7 +18,7 @@ const QHash<QString, char32_t>& codepoints()
     static const QHash<QString, char32_t> table{
         {QStringLiteral("backward.end.fill"), 0xe045},       // skip_previous
         {QStringLiteral("checkmark.circle.fill"), 0xe86c},   // check_circle
-        {QStringLiteral("cursorarrow.click"), 0xe913},       // touch_app
+        {QStringLiteral("cursorarrow.click"), 0xe762},       // ads_click
         {QStringLiteral("folder"), 0xe2c7},                  // folder
         {QStringLiteral("forward.end.fill"), 0xe044},        // skip_next
         {QStringLiteral("list.bullet"), 0xe241},             // format_list_bulleted
@@ -41,7 +41,7 @@ const QHash<QString, char32_t>& codepoints()
         {QStringLiteral("speaker.wave.2.fill"), 0xe050},     // volume_up
         {QStringLiteral("stop.circle.fill"), 0xef71},        // stop_circle
         {QStringLiteral("stop.fill"), 0xe047},               // stop
-        {QStringLiteral("trash"), 0xe872},                   // delete
+        {QStringLiteral("trash"), 0xe92e},                   // delete_outline
         {QStringLiteral("waveform"), 0xe1b8},                // graphic_eq
         {QStringLiteral("waveform.badge.scissors"), 0xe14e}, // content_cut
         {QStringLiteral("waveform.slash"), 0xe440},          // music_off

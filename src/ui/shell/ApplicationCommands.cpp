@@ -1,5 +1,7 @@
 #include "ApplicationCommands.h"
 
+#include "AboutPanel.h"
+
 #include "ApplicationServices.h"
 #include "ApplicationWindows.h"
 #include "AudioPlaybackController.h"
@@ -358,8 +360,7 @@ void ApplicationCommands::toggleClock()
 
 void ApplicationCommands::showAbout()
 {
-    QMessageBox::about(QApplication::activeWindow(), QStringLiteral("Quorvel Playerについて"),
-                       QStringLiteral("<b>Quorvel Player</b> %1").arg(QCoreApplication::applicationVersion()));
+    AboutPanel::show(QApplication::activeWindow());
 }
 
 void ApplicationCommands::performPlayback(KeyboardShortcutActionID action)

@@ -1,5 +1,7 @@
 #include "FullscreenClockView.h"
 
+#include "SystemFont.h"
+
 #include "FullscreenClockColorButton.h"
 #include "FullscreenClockColorSetting.h"
 #include "FullscreenClockLayout.h"
@@ -30,13 +32,6 @@ const QCalendar& gregorianCalendar()
     return calendar;
 }
 
-QFont systemFont(double pixelSize, QFont::Weight weight)
-{
-    QFont font(QStringLiteral("Noto Sans CJK JP"));
-    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    font.setWeight(weight);
-    return font;
-}
 
 // The picker's panel stands in for a translucent material: the application's window colour,
 // partly see-through over the clock's background.
@@ -147,11 +142,11 @@ void FullscreenClockView::resizeEvent(QResizeEvent* event)
 void FullscreenClockView::relayout()
 {
     const FullscreenClockLayout layout(size());
-    m_title.text.emplace(systemFont(layout.titleFontSize(), QFont::DemiBold));
-    m_date.text.emplace(systemFont(layout.dateFontSize(), QFont::DemiBold));
-    const TabularDigitText fullSizeTime(systemFont(layout.timeFontSize(), QFont::Bold));
+    m_title.text.emplace(SystemFont::font(layout.titleFontSize(), QFont::DemiBold));
+    m_date.text.emplace(SystemFont::font(layout.dateFontSize(), QFont::DemiBold));
+    const TabularDigitText fullSizeTime(SystemFont::font(layout.timeFontSize(), QFont::Bold));
     const double timeScale = layout.timeScaleToFit(fullSizeTime.width(widestTime));
-    m_time.text.emplace(systemFont(layout.timeFontSize() * timeScale, QFont::Bold));
+    m_time.text.emplace(SystemFont::font(layout.timeFontSize() * timeScale, QFont::Bold));
 
     const std::array<QRectF, 3> lines =
         layout.stackLines(m_title.text->height(), m_date.text->height(), m_time.text->height());

@@ -1,5 +1,7 @@
 #include "ProjectStartView.h"
 
+#include "SystemFont.h"
+
 #include "BrandLogoView.h"
 #include "IconCatalogue.h"
 
@@ -17,13 +19,6 @@ constexpr int logoSize = 76;
 constexpr int buttonMinimumWidth = 170;
 constexpr int buttonMinimumHeight = 38;
 
-QFont systemFont(int pixelSize, QFont::Weight weight)
-{
-    QFont font(QStringLiteral("Noto Sans CJK JP"));
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 } // namespace
 
@@ -34,11 +29,11 @@ ProjectStartView::ProjectStartView(QWidget* parent)
 
     auto* name = new QLabel(QStringLiteral("Quorvel Player"));
     name->setObjectName(QStringLiteral("startTitle"));
-    name->setFont(systemFont(28, QFont::Bold));
+    name->setFont(SystemFont::font(28, QFont::Bold));
     name->setAlignment(Qt::AlignCenter);
     auto* prompt = new QLabel(QStringLiteral("プロジェクトを選択してください"));
     prompt->setObjectName(QStringLiteral("startPrompt"));
-    prompt->setFont(systemFont(13, QFont::DemiBold));
+    prompt->setFont(SystemFont::font(13, QFont::DemiBold));
     prompt->setAlignment(Qt::AlignCenter);
 
     auto* texts = new QVBoxLayout;
@@ -53,7 +48,7 @@ ProjectStartView::ProjectStartView(QWidget* parent)
     m_openButton->setObjectName(QStringLiteral("openProjectButton"));
     for (QPushButton* button : {m_createButton, m_openButton}) {
         button->setMinimumSize(buttonMinimumWidth, buttonMinimumHeight);
-        button->setFont(systemFont(13, QFont::Normal));
+        button->setFont(SystemFont::font(13, QFont::Normal));
         button->setIconSize(QSize(18, 18));
     }
     connect(m_createButton, &QPushButton::clicked, this, &ProjectStartView::createProjectRequested);

@@ -24,7 +24,7 @@ ProjectWindow::ProjectWindow(ApplicationServices& services, QWidget* parent)
     , m_services(services)
     , m_pages(new QStackedWidget(this))
     , m_startView(new ProjectStartView)
-    , m_workspace(new WorkspaceContainer)
+    , m_workspace(new WorkspaceContainer(services))
     , m_errorAlert(new WindowErrorAlert(services.store, services.player, services.prompts, this))
     , m_keyboardFlash(new KeyboardControlFeedbackFlash(services.scheduler, this))
     , m_keyMonitor(new CueKeyboardShortcutMonitor(

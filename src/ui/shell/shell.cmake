@@ -1,4 +1,5 @@
 target_sources(quorvel_ui PRIVATE
+  shell/AboutPanel.cpp
   shell/ApplicationCommands.cpp
   shell/ApplicationWindows.cpp
   shell/ProjectFileActions.cpp

@@ -1,5 +1,7 @@
 #include "AudioTrimEditorView.h"
 
+#include "SystemFont.h"
+
 #include "Appearance.h"
 #include "ApplicationServices.h"
 #include "AudioPlaybackController.h"
@@ -30,13 +32,6 @@ namespace {
 
 constexpr int zoomSliderSteps = 4;  // slider units per 1× of zoom: steps of 0.25
 
-QFont systemFont(int pixelSize, QFont::Weight weight)
-{
-    QFont font(QStringLiteral("Noto Sans CJK JP"));
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 QLabel* makeLabel(const QString& text, const QFont& font)
 {
@@ -132,7 +127,7 @@ QWidget* AudioTrimEditorView::makeEmptyState()
     column->addStretch();
     auto* icon = new WaveformSlashIcon;
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* title = makeLabel(QStringLiteral("音源がありません"), systemFont(22, QFont::Bold));
+    auto* title = makeLabel(QStringLiteral("音源がありません"), SystemFont::font(22, QFont::Bold));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     m_secondaryLabels.append(title);
@@ -163,8 +158,8 @@ QWidget* AudioTrimEditorView::makeHeader()
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(makeLabel(QStringLiteral("トリミング"), systemFont(36, QFont::Bold)));
-    m_nameLabel = makeLabel(QString(), systemFont(26, QFont::DemiBold));
+    titles->addWidget(makeLabel(QStringLiteral("トリミング"), SystemFont::font(36, QFont::Bold)));
+    m_nameLabel = makeLabel(QString(), SystemFont::font(26, QFont::DemiBold));
     m_nameLabel->setMinimumWidth(200);
     titles->addWidget(m_nameLabel);
     titles->addStretch();
@@ -173,7 +168,7 @@ QWidget* AudioTrimEditorView::makeHeader()
 
     auto* zoom = new QVBoxLayout;
     zoom->setSpacing(6);
-    auto* caption = makeLabel(QStringLiteral("波形の拡大"), systemFont(12, QFont::DemiBold));
+    auto* caption = makeLabel(QStringLiteral("波形の拡大"), SystemFont::font(12, QFont::DemiBold));
     zoom->addWidget(caption);
     auto* sliderRow = new QHBoxLayout;
     sliderRow->setSpacing(8);
@@ -195,7 +190,7 @@ QWidget* AudioTrimEditorView::makeHeader()
     zoom->addLayout(sliderRow);
     for (const QString& help : {QStringLiteral("Space：再生／一時停止　Enter：STARTで停止"),
                                 QStringLiteral("T：波形を拡大　R：波形を縮小")}) {
-        auto* line = makeLabel(help, systemFont(11, QFont::Normal));
+        auto* line = makeLabel(help, SystemFont::font(11, QFont::Normal));
         m_secondaryLabels.append(line);
         zoom->addWidget(line);
     }
@@ -220,7 +215,7 @@ QWidget* AudioTrimEditorView::makeTimeEditors()
 
     auto* length = new QVBoxLayout;
     length->setSpacing(6);
-    auto* caption = makeLabel(QStringLiteral("トリミング後の長さ"), systemFont(10, QFont::Bold));
+    auto* caption = makeLabel(QStringLiteral("トリミング後の長さ"), SystemFont::font(10, QFont::Bold));
     m_secondaryLabels.append(caption);
     length->addWidget(caption);
     QFont digits(QStringLiteral("Noto Sans Mono"));
@@ -246,7 +241,7 @@ QWidget* AudioTrimEditorView::makeControls()
     m_noticeIcon = new QLabel;
     m_noticeIcon->setFixedSize(16, 16);
     m_noticeText = makeLabel(QStringLiteral("メイン再生中です。再生中は確認再生と適用ができません。"),
-                             systemFont(12, QFont::DemiBold));
+                             SystemFont::font(12, QFont::DemiBold));
     noticeRow->addWidget(m_noticeIcon);
     noticeRow->addWidget(m_noticeText);
     noticeRow->addStretch();
@@ -261,7 +256,7 @@ QWidget* AudioTrimEditorView::makeControls()
     const auto makeButton = [](const QString& text, int width, int pixelSize) {
         auto* button = new QPushButton(text);
         button->setMinimumSize(width, 42);
-        button->setFont(systemFont(pixelSize, QFont::Bold));
+        button->setFont(SystemFont::font(pixelSize, QFont::Bold));
         button->setIconSize(QSize(pixelSize + 2, pixelSize + 2));
         return button;
     };

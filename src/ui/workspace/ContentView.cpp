@@ -1,0 +1,283 @@
+#include "ContentView.h"
+
+#include "AboutPanel.h"
+#include "Appearance.h"
+#include "ApplicationServices.h"
+#include "AudioPlaybackController.h"
+#include "BrandLogoView.h"
+#include "CueDeletion.h"
+#include "CueListColumnView.h"
+#include "CueProjectStore.h"
+#include "IconCatalogue.h"
+#include "InspectorMeterRule.h"
+#include "PlayerAreaView.h"
+#include "PlaylistSidebarView.h"
+#include "ProjectFileActions.h"
+#include "TextEditing.h"
+#include "WidthResizeDivider.h"
+#include "WorkspaceSessionState.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QShowEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel::ui {
+
+namespace {
+
+QToolButton* toolbarButton(const QString& objectName, const QString& label)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setText(label);
+    button->setAccessibleName(label);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(20, 20));
+    return button;
+}
+
+void fillWith(QWidget& widget, const QColor& colour)
+{
+    widget.setAutoFillBackground(true);
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Base, colour);
+    widget.setPalette(palette);
+}
+
+} // namespace
+
+ContentView::ContentView(ApplicationServices& services, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_session(new WorkspaceSessionState(services.store, services.player, this))
+    , m_meterRule(std::make_unique<InspectorMeterRule>(services.player, services.scheduler))
+    , m_toolbar(new QToolBar)
+    , m_sidebarToggle(toolbarButton(QStringLiteral("playlistSidebarToggle"), QStringLiteral("プレイリストを開閉")))
+    , m_aboutButton(toolbarButton(QStringLiteral("aboutButton"), QStringLiteral("Quorvel Playerについて")))
+    , m_inspectorToggle(toolbarButton(QStringLiteral("inspectorToggle"), QStringLiteral("音源情報")))
+    , m_columns(new QWidget)
+    , m_sidebar(new PlaylistSidebarView(services.store, services.player, m_columns))
+    , m_sidebarDivider(new WidthResizeDivider(m_columns))
+    , m_cueList(new CueListColumnView(services.store, services.player, m_columns))
+    , m_cueListDivider(new WidthResizeDivider(m_columns))
+    , m_playerArea(new PlayerAreaView(services.store, m_columns))
+    , m_inspectorColumn(new QWidget(m_columns))
+    , m_sidebarSlide(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("contentView"));
+    const Appearance appearance = Appearance::of(*this);
+    fillWith(*this, appearance.windowBackground());
+    fillWith(*m_sidebar, appearance.controlBackground());
+    fillWith(*m_cueList, appearance.controlBackground());
+    fillWith(*m_playerArea, appearance.windowBackground());
+    m_sidebarDivider->setObjectName(QStringLiteral("playlistSidebarDivider"));
+    m_cueListDivider->setObjectName(QStringLiteral("cueListDivider"));
+    m_inspectorColumn->setObjectName(QStringLiteral("inspectorColumn"));
+    auto* inspectorLayout = new QHBoxLayout(m_inspectorColumn);
+    inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    inspectorLayout->setSpacing(0);
+    // A hairline sets the inspector apart from the player area.
+    auto* inspectorEdge = new QWidget;
+    inspectorEdge->setFixedWidth(1);
+    fillWith(*inspectorEdge, appearance.separator());
+    inspectorLayout->addWidget(inspectorEdge);
+
+    // Toolbar: the navigation group, then the inspector toggle at the trailing end.
+    m_toolbar->setObjectName(QStringLiteral("workspaceToolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_sidebarToggle->setIcon(IconCatalogue::icon(QStringLiteral("sidebar.left"), appearance.primaryText()));
+    m_inspectorToggle->setIcon(IconCatalogue::icon(QStringLiteral("sidebar.right"), appearance.primaryText()));
+    // The logo is the button's face; its name stays for assistive technology and the tooltip.
+    m_aboutButton->setText({});
+    m_aboutButton->setToolTip(QStringLiteral("Quorvel Playerについて"));
+    m_aboutButton->setFixedSize(32, 30);
+    auto* logo = new BrandLogoView(24, m_aboutButton);
+    logo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    logo->setGeometry(4, 3, 24, 24);
+    auto* spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(m_sidebarToggle);
+    m_toolbar->addWidget(m_aboutButton);
+    m_toolbar->addWidget(spacer);
+    m_toolbar->addWidget(m_inspectorToggle);
+    connect(m_sidebarToggle, &QToolButton::clicked, this, &ContentView::togglePlaylistSidebar);
+    connect(m_inspectorToggle, &QToolButton::clicked, this, &ContentView::toggleInspector);
+    connect(m_aboutButton, &QToolButton::clicked, this, [this] { AboutPanel::show(window()); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_columns, 1);
+    m_columns->installEventFilter(this);
+
+    m_sidebarSlide->setDuration(int(sidebarSlideSeconds * 1000));
+    m_sidebarSlide->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_sidebarSlide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_sidebarReveal = value.toDouble();
+        layoutColumns();
+    });
+
+    connect(m_sidebarDivider, &WidthResizeDivider::widthDragged, m_session, &WorkspaceSessionState::setPlaylistSidebarWidth);
+    connect(m_cueListDivider, &WidthResizeDivider::widthDragged, m_session, &WorkspaceSessionState::setAudioListWidth);
+    connect(m_session, &WorkspaceSessionState::playlistSidebarWidthChanged, this, &ContentView::layoutColumns);
+    connect(m_session, &WorkspaceSessionState::audioListWidthChanged, this, &ContentView::layoutColumns);
+    connect(m_session, &WorkspaceSessionState::showInspectorChanged, this, &ContentView::showsInspectorChanged);
+    connect(m_session, &WorkspaceSessionState::showPlaylistSidebarChanged, this, [this] { showsSidebarChanged(false); });
+
+    connect(m_cueList, &CueListColumnView::importRequested, this, &ContentView::importAudio);
+    connect(m_cueList, &CueListColumnView::deleteRequested, this, &ContentView::deleteSelectedCue);
+
+    CueProjectStore& store = m_services.store;
+    connect(&store, &CueProjectStore::projectLoadRevisionChanged, m_session,
+            &WorkspaceSessionState::applyProjectSessionState);
+    m_session->applyProjectSessionState();
+    updateToolbarHelp();
+    layoutColumns();
+}
+
+ContentView::~ContentView() = default;
+
+void ContentView::setInspector(QWidget* inspector)
+{
+    if (m_inspector == inspector)
+        return;
+    if (m_inspector)
+        m_inspector->deleteLater();
+    m_inspector = inspector;
+    if (inspector)
+        m_inspectorColumn->layout()->addWidget(inspector);
+}
+
+void ContentView::togglePlaylistSidebar()
+{
+    const bool showing = !m_session->showPlaylistSidebar();
+    m_session->setShowPlaylistSidebar(showing);
+    showsSidebarChanged(true);
+}
+
+void ContentView::toggleInspector()
+{
+    m_session->setShowInspector(!m_session->showInspector());
+}
+
+void ContentView::importAudio()
+{
+    TextEditing::endTextEditing();
+    const QStringList files = ProjectFileActions::runImportPanel(m_services.prompts);
+    if (!files.isEmpty())
+        m_services.store.importAudioFiles(files);
+}
+
+void ContentView::deleteSelectedCue()
+{
+    CueDeletion::deleteSelectedCue(m_services.store, m_services.player);
+}
+
+void ContentView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The workspace appears when a project opens in the window (not when the window comes back
+    // from being minimised).
+    if (!event->spontaneous())
+        appear();
+}
+
+void ContentView::appear()
+{
+    m_session->applyProjectSessionState();
+    m_meterRule->appear(m_session->showInspector());
+    m_session->normalizeFadeDurations();
+}
+
+void ContentView::showsInspectorChanged()
+{
+    m_meterRule->inspectorShownChanged(m_session->showInspector());
+    updateToolbarHelp();
+    layoutColumns();
+}
+
+void ContentView::showsSidebarChanged(bool animated)
+{
+    const double target = m_session->showPlaylistSidebar() ? 1 : 0;
+    updateToolbarHelp();
+    if (animated && isVisible()) {
+        m_sidebarSlide->stop();
+        m_sidebarSlide->setStartValue(m_sidebarReveal);
+        m_sidebarSlide->setEndValue(target);
+        m_sidebarSlide->start();
+        return;
+    }
+    if (m_sidebarSlide->state() == QAbstractAnimation::Running && m_sidebarSlide->endValue().toDouble() == target)
+        return;
+    m_sidebarSlide->stop();
+    m_sidebarReveal = target;
+    layoutColumns();
+}
+
+void ContentView::updateToolbarHelp()
+{
+    m_sidebarToggle->setToolTip(m_session->showPlaylistSidebar() ? QStringLiteral("プレイリストを閉じる")
+                                                                 : QStringLiteral("プレイリストを開く"));
+    m_inspectorToggle->setToolTip(m_session->showInspector() ? QStringLiteral("音源情報を閉じる")
+                                                             : QStringLiteral("音源情報を開く"));
+}
+
+bool ContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_columns && event->type() == QEvent::Resize)
+        layoutColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ContentView::layoutColumns()
+{
+    const int total = m_columns->width();
+    const int height = m_columns->height();
+    const bool showsInspector = m_session->showInspector();
+    const int inspectorWidth = showsInspector ? inspectorIdealWidth : 0;
+    const double leftWidth = total - inspectorWidth;
+    const double storedSidebar = m_session->playlistSidebarWidth();
+    const double storedList = m_session->audioListWidth();
+    m_columnLayout =
+        WorkspaceColumnLayout::compute(leftWidth, m_session->showPlaylistSidebar(), storedSidebar, storedList);
+    // While the sidebar slides, it keeps the width it has when shown.
+    const WorkspaceColumnLayout shown = WorkspaceColumnLayout::compute(leftWidth, true, storedSidebar, storedList);
+
+    const int sidebarWidth = int(std::lround(shown.sidebarWidth));
+    const int sidebarBlock = sidebarWidth + WidthResizeDivider::stripWidth;
+    const int occupied = int(std::lround(m_sidebarReveal * sidebarBlock));
+    const bool sidebarVisible = occupied > 0;
+    m_sidebar->setVisible(sidebarVisible);
+    m_sidebarDivider->setVisible(sidebarVisible);
+    m_sidebar->setGeometry(occupied - sidebarBlock, 0, sidebarWidth, height);
+    m_sidebarDivider->setGeometry(occupied - WidthResizeDivider::stripWidth, 0, WidthResizeDivider::stripWidth, height);
+
+    const int listWidth = int(std::lround(m_columnLayout.cueListWidth));
+    m_cueList->setGeometry(occupied, 0, listWidth, height);
+    m_cueListDivider->setGeometry(occupied + listWidth, 0, WidthResizeDivider::stripWidth, height);
+    const int playerLeft = occupied + listWidth + WidthResizeDivider::stripWidth;
+    m_playerArea->setGeometry(playerLeft, 0, std::max(0, int(leftWidth) - playerLeft), height);
+
+    m_inspectorColumn->setVisible(showsInspector);
+    m_inspectorColumn->setGeometry(total - inspectorWidth, 0, inspectorWidth, height);
+
+    m_sidebarDivider->setWidth(storedSidebar);
+    m_sidebarDivider->setAllowedRange(WorkspaceColumnLayout::sidebarMinimumWidth, m_columnLayout.sidebarMaximum);
+    m_cueListDivider->setWidth(storedList);
+    m_cueListDivider->setAllowedRange(WorkspaceColumnLayout::cueListMinimumWidth, m_columnLayout.cueListMaximum);
+}
+
+} // namespace quorvel::ui

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "WorkspaceColumnLayout.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QToolBar;
+class QToolButton;
+class QVariantAnimation;
+
+namespace quorvel::ui {
+
+struct ApplicationServices;
+class CueListColumnView;
+class InspectorMeterRule;
+class PlaylistSidebarView;
+class PlayerAreaView;
+class WidthResizeDivider;
+class WorkspaceSessionState;
+
+// The project window's content while a project is open: a toolbar over four columns — the
+// playlist sidebar (optional), the cue list, the player area and the inspector (optional). It
+// keeps the window's layout and lock switches (WorkspaceSessionState), copies them from each
+// project the store loads and writes every change back into the project.
+class ContentView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double sidebarSlideSeconds = 0.25;
+    static constexpr int inspectorMinimumWidth = 310;
+    static constexpr int inspectorIdealWidth = 330;
+    static constexpr int inspectorMaximumWidth = 360;
+
+    explicit ContentView(ApplicationServices& services, QWidget* parent = nullptr);
+    ~ContentView() override;
+
+    WorkspaceSessionState& sessionState() const { return *m_session; }
+    PlayerAreaView* playerArea() const { return m_playerArea; }
+    // The inspector column's content (the view takes it over and deletes the one it replaces).
+    void setInspector(QWidget* inspector);
+    QWidget* inspector() const { return m_inspector; }
+    QWidget* inspectorColumn() const { return m_inspectorColumn; }
+
+    PlaylistSidebarView* playlistSidebar() const { return m_sidebar; }
+    CueListColumnView* cueList() const { return m_cueList; }
+    WidthResizeDivider* sidebarDivider() const { return m_sidebarDivider; }
+    WidthResizeDivider* cueListDivider() const { return m_cueListDivider; }
+    QToolButton* sidebarToggle() const { return m_sidebarToggle; }
+    QToolButton* aboutButton() const { return m_aboutButton; }
+    QToolButton* inspectorToggle() const { return m_inspectorToggle; }
+    // The widths the columns are drawn at now.
+    const WorkspaceColumnLayout& columnLayout() const { return m_columnLayout; }
+
+    // The toolbar's buttons.
+    void togglePlaylistSidebar();
+    void toggleInspector();
+    // The import panel; the chosen files are imported as a drop of them would be.
+    void importAudio();
+    // The cue list's delete button: never the sounding cue; a loaded one is unloaded first.
+    void deleteSelectedCue();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void appear();
+    void layoutColumns();
+    void updateToolbarHelp();
+    void showsInspectorChanged();
+    void showsSidebarChanged(bool animated);
+
+    ApplicationServices& m_services;
+    WorkspaceSessionState* m_session;
+    std::unique_ptr<InspectorMeterRule> m_meterRule;
+    QToolBar* m_toolbar;
+    QToolButton* m_sidebarToggle;
+    QToolButton* m_aboutButton;
+    QToolButton* m_inspectorToggle;
+    QWidget* m_columns;
+    PlaylistSidebarView* m_sidebar;
+    WidthResizeDivider* m_sidebarDivider;
+    CueListColumnView* m_cueList;
+    WidthResizeDivider* m_cueListDivider;
+    PlayerAreaView* m_playerArea;
+    QWidget* m_inspectorColumn;
+    QPointer<QWidget> m_inspector;
+    QVariantAnimation* m_sidebarSlide;
+    // 1 while the sidebar is fully in, 0 while it is out; in between during the slide.
+    double m_sidebarReveal = 1;
+    WorkspaceColumnLayout m_columnLayout;
+};
+
+} // namespace quorvel::ui

@@ -1,0 +1,40 @@
+#include "CueDeletion.h"
+
+#include "AudioPlaybackController.h"
+#include "CueProjectStore.h"
+
+namespace quorvel::ui::CueDeletion {
+
+bool canDeleteCue(const std::optional<QUuid>& selectedCueID, const std::optional<QUuid>& currentCueID,
+                  bool isPlaying)
+{
+    if (!selectedCueID)
+        return false;
+    if (!isPlaying)
+        return true;
+    return selectedCueID != currentCueID;
+}
+
+QString helpText(const std::optional<QUuid>& selectedCueID, const std::optional<QUuid>& currentCueID,
+                 bool isPlaying)
+{
+    return isPlaying && selectedCueID == currentCueID ? QStringLiteral("再生中の音源は停止してから削除してください")
+                                                      : QStringLiteral("選択中の音源を削除");
+}
+
+void deleteSelectedCue(CueProjectStore& store, AudioPlaybackController& player)
+{
+    const std::optional<QUuid> selected = store.selectedCueID();
+    if (!selected)
+        return;
+    if (selected != player.currentCueID()) {
+        store.deleteSelectedCue();
+        return;
+    }
+    if (player.isPlaying())
+        return;
+    player.reset();
+    store.deleteSelectedCue();
+}
+
+} // namespace quorvel::ui::CueDeletion

@@ -1,0 +1,54 @@
+#include "WorkspaceColumnLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel::ui {
+
+namespace {
+
+// NaN (a damaged project) counts as the lower bound rather than poisoning the layout.
+double clampFinite(double value, double low, double high)
+{
+    return std::isnan(value) ? low : std::clamp(value, low, high);
+}
+
+} // namespace
+
+WorkspaceColumnLayout WorkspaceColumnLayout::compute(double availableWidth, bool showsSidebar,
+                                                     double storedSidebarWidth, double storedCueListWidth)
+{
+    const double gap = showsSidebar ? 2 * dividerWidth : dividerWidth;
+    const double floor = showsSidebar ? 300 : 180;
+    const double available = std::max(floor, availableWidth - playerAreaMinimumWidth - gap);
+
+    WorkspaceColumnLayout layout;
+    if (showsSidebar) {
+        layout.sidebarMaximum = std::clamp(available - cueListMinimumWidth, sidebarMinimumWidth, sidebarMaximumWidth);
+        layout.sidebarWidth =
+            std::min(layout.sidebarMaximum, std::isnan(storedSidebarWidth)
+                                                ? sidebarMinimumWidth
+                                                : std::max(storedSidebarWidth, sidebarMinimumWidth));
+    } else {
+        layout.sidebarWidth = 0;
+        layout.sidebarMaximum = sidebarMaximumWidth;
+    }
+    layout.cueListMaximum =
+        std::clamp(available - layout.sidebarWidth, cueListMinimumWidth, cueListMaximumWidth);
+    layout.cueListWidth = std::min(layout.cueListMaximum, std::isnan(storedCueListWidth)
+                                                              ? cueListMinimumWidth
+                                                              : std::max(storedCueListWidth, cueListMinimumWidth));
+    return layout;
+}
+
+double WorkspaceColumnLayout::clampedSidebarWidth(double width)
+{
+    return clampFinite(width, sidebarMinimumWidth, sidebarMaximumWidth);
+}
+
+double WorkspaceColumnLayout::clampedCueListWidth(double width)
+{
+    return clampFinite(width, cueListMinimumWidth, cueListMaximumWidth);
+}
+
+} // namespace quorvel::ui

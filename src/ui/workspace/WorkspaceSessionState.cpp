@@ -1,0 +1,167 @@
+#include "WorkspaceSessionState.h"
+
+#include "AudioPlaybackController.h"
+#include "CueProjectStore.h"
+#include "RepeatMode.h"
+#include "WorkspaceColumnLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel::ui {
+
+namespace {
+
+using Workspace = ProjectWorkspaceState;
+
+double clampedFade(double seconds)
+{
+    return std::isnan(seconds) ? 0 : std::clamp(seconds, 0.0, WorkspaceSessionState::maximumFadeDuration);
+}
+
+} // namespace
+
+WorkspaceSessionState::WorkspaceSessionState(CueProjectStore& store, AudioPlaybackController& player,
+                                             QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_player(player)
+{
+    connect(&m_player, &AudioPlaybackController::repeatModeChanged, this, &WorkspaceSessionState::persistRepeatMode);
+}
+
+template <typename Value>
+void WorkspaceSessionState::assign(Value& field, Value value, void (WorkspaceSessionState::*notify)(),
+                                   const std::optional<QString>& key, bool (*matches)(const CueProject&, Value),
+                                   void (*write)(CueProject&, Value))
+{
+    if (field == value && !m_isApplyingProject)
+        return;
+    if (field != value) {
+        field = value;
+        emit(this->*notify)();
+    }
+    // Only what differs from the project is written: while a project is applied, that is a width
+    // that had to be brought into its range.
+    if (!m_store.isProjectOpen() || matches(m_store.project(), value))
+        return;
+    m_store.registerUndo(key);
+    CueProject project = m_store.project();
+    write(project, value);
+    m_store.setProject(project);
+    m_store.scheduleSave();
+}
+
+void WorkspaceSessionState::setShowInspector(bool value)
+{
+    assign<bool>(
+        m_showInspector, value, &WorkspaceSessionState::showInspectorChanged, QStringLiteral("workspace.inspector"),
+        [](const CueProject& p, bool v) { return p.workspaceState.showInspector == v; },
+        [](CueProject& p, bool v) { p.workspaceState.showInspector = v; });
+}
+
+void WorkspaceSessionState::setShowPlaylistSidebar(bool value)
+{
+    assign<bool>(
+        m_showPlaylistSidebar, value, &WorkspaceSessionState::showPlaylistSidebarChanged,
+        QStringLiteral("workspace.playlistSidebar"),
+        [](const CueProject& p, bool v) { return p.workspaceState.showPlaylistSidebar == v; },
+        [](CueProject& p, bool v) { p.workspaceState.showPlaylistSidebar = v; });
+}
+
+void WorkspaceSessionState::setPlaylistSidebarWidth(double value)
+{
+    assign<double>(
+        m_playlistSidebarWidth, value, &WorkspaceSessionState::playlistSidebarWidthChanged,
+        QStringLiteral("workspace.playlistSidebarWidth"),
+        [](const CueProject& p, double v) { return p.workspaceState.playlistSidebarWidth == v; },
+        [](CueProject& p, double v) { p.workspaceState.playlistSidebarWidth = v; });
+}
+
+void WorkspaceSessionState::setAudioListWidth(double value)
+{
+    assign<double>(
+        m_audioListWidth, value, &WorkspaceSessionState::audioListWidthChanged,
+        QStringLiteral("workspace.audioListWidth"),
+        [](const CueProject& p, double v) { return p.workspaceState.audioListWidth == v; },
+        [](CueProject& p, double v) { p.workspaceState.audioListWidth = v; });
+}
+
+void WorkspaceSessionState::setFadeInLocked(bool value)
+{
+    assign<bool>(
+        m_fadeInLocked, value, &WorkspaceSessionState::fadeInLockedChanged, std::nullopt,
+        [](const CueProject& p, bool v) { return p.workspaceState.fadeInLocked == v; },
+        [](CueProject& p, bool v) { p.workspaceState.fadeInLocked = v; });
+}
+
+void WorkspaceSessionState::setCrossfadeLocked(bool value)
+{
+    assign<bool>(
+        m_crossfadeLocked, value, &WorkspaceSessionState::crossfadeLockedChanged, std::nullopt,
+        [](const CueProject& p, bool v) { return p.workspaceState.crossfadeLocked == v; },
+        [](CueProject& p, bool v) { p.workspaceState.crossfadeLocked = v; });
+}
+
+void WorkspaceSessionState::setFadeOutLocked(bool value)
+{
+    assign<bool>(
+        m_fadeOutLocked, value, &WorkspaceSessionState::fadeOutLockedChanged, std::nullopt,
+        [](const CueProject& p, bool v) { return p.workspaceState.fadeOutLocked == v; },
+        [](CueProject& p, bool v) { p.workspaceState.fadeOutLocked = v; });
+}
+
+void WorkspaceSessionState::setRepeatLocked(bool value)
+{
+    assign<bool>(
+        m_repeatLocked, value, &WorkspaceSessionState::repeatLockedChanged, std::nullopt,
+        [](const CueProject& p, bool v) { return p.workspaceState.repeatLocked == v; },
+        [](CueProject& p, bool v) { p.workspaceState.repeatLocked = v; });
+}
+
+void WorkspaceSessionState::persistRepeatMode()
+{
+    const QString mode = repeatModeRawValue(m_player.repeatMode());
+    if (!m_store.isProjectOpen() || m_store.project().repeatMode == mode)
+        return;
+    m_store.registerUndo();
+    CueProject project = m_store.project();
+    project.repeatMode = mode;
+    m_store.setProject(project);
+    m_store.scheduleSave();
+}
+
+void WorkspaceSessionState::applyProjectSessionState()
+{
+    const Workspace workspace = m_store.project().workspaceState;
+    const QString repeatMode = m_store.project().repeatMode;
+    m_isApplyingProject = true;
+    setShowPlaylistSidebar(workspace.showPlaylistSidebar);
+    setShowInspector(workspace.showInspector);
+    setPlaylistSidebarWidth(WorkspaceColumnLayout::clampedSidebarWidth(workspace.playlistSidebarWidth));
+    setAudioListWidth(WorkspaceColumnLayout::clampedCueListWidth(workspace.audioListWidth));
+    setFadeInLocked(workspace.fadeInLocked);
+    setCrossfadeLocked(workspace.crossfadeLocked);
+    setFadeOutLocked(workspace.fadeOutLocked);
+    setRepeatLocked(workspace.repeatLocked);
+    m_isApplyingProject = false;
+    m_player.setRepeatMode(repeatModeFromRawValue(repeatMode).value_or(RepeatMode::off));
+}
+
+void WorkspaceSessionState::normalizeFadeDurations()
+{
+    const CueProject& current = m_store.project();
+    const double fadeIn = clampedFade(current.fadeInDuration);
+    const double crossfade = clampedFade(current.crossfadeDuration);
+    const double fadeOut = clampedFade(current.fadeOutDuration);
+    if (fadeIn == current.fadeInDuration && crossfade == current.crossfadeDuration && fadeOut == current.fadeOutDuration)
+        return;
+    CueProject project = current;
+    project.fadeInDuration = fadeIn;
+    project.crossfadeDuration = crossfade;
+    project.fadeOutDuration = fadeOut;
+    m_store.setProject(project);
+    m_store.scheduleSave();
+}
+
+} // namespace quorvel::ui

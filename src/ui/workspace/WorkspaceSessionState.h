@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+class AudioPlaybackController;
+class CueProjectStore;
+struct CueProject;
+} // namespace quorvel
+
+namespace quorvel::ui {
+
+// The project window's layout and lock switches: which optional columns show, the two widths the
+// operator gave the left columns and the four locks of the transport panel. Each mirrors a field
+// of the open project's workspace state. A change made here is written into the project (with its
+// undo step where the layout has one); a value equal to the project's is not written, so copying a
+// project in (at load, undo and redo) records nothing. The player's repeat mode is written to the
+// project the same way.
+class WorkspaceSessionState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool showInspector READ showInspector WRITE setShowInspector NOTIFY showInspectorChanged)
+    Q_PROPERTY(bool showPlaylistSidebar READ showPlaylistSidebar WRITE setShowPlaylistSidebar NOTIFY
+                   showPlaylistSidebarChanged)
+    Q_PROPERTY(double playlistSidebarWidth READ playlistSidebarWidth WRITE setPlaylistSidebarWidth NOTIFY
+                   playlistSidebarWidthChanged)
+    Q_PROPERTY(double audioListWidth READ audioListWidth WRITE setAudioListWidth NOTIFY audioListWidthChanged)
+    Q_PROPERTY(bool fadeInLocked READ fadeInLocked WRITE setFadeInLocked NOTIFY fadeInLockedChanged)
+    Q_PROPERTY(bool crossfadeLocked READ crossfadeLocked WRITE setCrossfadeLocked NOTIFY crossfadeLockedChanged)
+    Q_PROPERTY(bool fadeOutLocked READ fadeOutLocked WRITE setFadeOutLocked NOTIFY fadeOutLockedChanged)
+    Q_PROPERTY(bool repeatLocked READ repeatLocked WRITE setRepeatLocked NOTIFY repeatLockedChanged)
+
+public:
+    static constexpr double maximumFadeDuration = 20;
+
+    WorkspaceSessionState(CueProjectStore& store, AudioPlaybackController& player, QObject* parent = nullptr);
+
+    bool showInspector() const { return m_showInspector; }
+    bool showPlaylistSidebar() const { return m_showPlaylistSidebar; }
+    double playlistSidebarWidth() const { return m_playlistSidebarWidth; }
+    double audioListWidth() const { return m_audioListWidth; }
+    bool fadeInLocked() const { return m_fadeInLocked; }
+    bool crossfadeLocked() const { return m_crossfadeLocked; }
+    bool fadeOutLocked() const { return m_fadeOutLocked; }
+    bool repeatLocked() const { return m_repeatLocked; }
+
+    void setShowInspector(bool value);
+    void setShowPlaylistSidebar(bool value);
+    void setPlaylistSidebarWidth(double value);
+    void setAudioListWidth(double value);
+    void setFadeInLocked(bool value);
+    void setCrossfadeLocked(bool value);
+    void setFadeOutLocked(bool value);
+    void setRepeatLocked(bool value);
+
+    // Copies the open project's layout and locks in (widths brought into their ranges) and its
+    // repeat mode into the player ("one", "all"; anything else is off).
+    void applyProjectSessionState();
+    // Brings the project's three fade times into 0...20 s; written without an undo step, and only
+    // when one was outside.
+    void normalizeFadeDurations();
+
+signals:
+    void showInspectorChanged();
+    void showPlaylistSidebarChanged();
+    void playlistSidebarWidthChanged();
+    void audioListWidthChanged();
+    void fadeInLockedChanged();
+    void crossfadeLockedChanged();
+    void fadeOutLockedChanged();
+    void repeatLockedChanged();
+
+private:
+    template <typename Value>
+    void assign(Value& field, Value value, void (WorkspaceSessionState::*notify)(), const std::optional<QString>& key,
+                bool (*matches)(const CueProject&, Value), void (*write)(CueProject&, Value));
+    void persistRepeatMode();
+
+    CueProjectStore& m_store;
+    AudioPlaybackController& m_player;
+    bool m_showInspector = true;
+    bool m_showPlaylistSidebar = true;
+    double m_playlistSidebarWidth = 160;
+    double m_audioListWidth = 260;
+    bool m_fadeInLocked = false;
+    bool m_crossfadeLocked = false;
+    bool m_fadeOutLocked = false;
+    bool m_repeatLocked = false;
+    bool m_isApplyingProject = false;
+};
+
+} // namespace quorvel::ui

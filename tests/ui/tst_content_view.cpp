@@ -1,0 +1,468 @@
+// The workspace of the project window: its columns and toolbar, the layout and locks it keeps in
+// the project (with their undo steps), the player area's scaling, the meter rule and deleting the
+// selected cue.
+#include "ApplicationRig.h"
+#include "ContentView.h"
+#include "CueListColumnView.h"
+#include "DesignScaledContainer.h"
+#include "DesignScaledWidget.h"
+#include "EmptyStateView.h"
+#include "PlayerAreaView.h"
+#include "PlaylistSidebarView.h"
+#include "WidthResizeDivider.h"
+#include "WorkspaceContainer.h"
+#include "WorkspaceSessionState.h"
+
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+using namespace quorvel;
+using namespace quorvel::ui;
+
+using SessionChange = std::function<void(WorkspaceSessionState&, AudioPlaybackController&, const QVariant&)>;
+using ProjectValue = std::function<QVariant(const CueProject&)>;
+Q_DECLARE_METATYPE(SessionChange)
+Q_DECLARE_METATYPE(ProjectValue)
+
+namespace {
+
+// A section that paints in design units and says its height.
+class FixedHeightSection : public DesignScaledWidget {
+public:
+    explicit FixedHeightSection(double height)
+        : m_height(height)
+    {
+    }
+    double designHeightForWidth(double) const override { return m_height; }
+
+protected:
+    void paintDesign(QPainter& painter) override { painter.fillRect(QRectF(QPointF(), designSize()), Qt::gray); }
+
+private:
+    double m_height;
+};
+
+ContentView& contentOf(ApplicationRig& rig)
+{
+    return *rig.window.workspace()->contentView();
+}
+
+int undoSteps(ApplicationRig& rig)
+{
+    int steps = 0;
+    while (steps < 50 && rig.store.canUndo() && rig.store.undoLastChange())
+        ++steps;
+    return steps;
+}
+
+// Writes a saved project's workspace values, then opens it again in the shown window.
+bool reopenWith(ApplicationRig& rig, const std::function<void(CueProject&)>& change)
+{
+    CueProject project = rig.store.project();
+    change(project);
+    rig.store.setProject(project);
+    const QString package = *rig.store.projectPackageURL();
+    if (!rig.store.save() || !rig.store.closeProject())
+        return false;
+    return bool(rig.store.openProject(package));
+}
+
+} // namespace
+
+class ContentViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theWorkspaceShowsItsColumns()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        rig.window.show();
+        rig.window.resize(1180, 720);
+        ContentView& content = contentOf(rig);
+        QTRY_COMPARE(content.width(), 1180);
+        // 1180 with the inspector's 330: the sidebar at 156, the list at 180, the player area at 500.
+        QCOMPARE(content.playlistSidebar()->geometry().width(), 156);
+        QCOMPARE(content.cueList()->geometry().width(), 180);
+        QCOMPARE(content.playerArea()->width(), 500);
+        QCOMPARE(content.inspectorColumn()->width(), ContentView::inspectorIdealWidth);
+        QCOMPARE(content.cueList()->geometry().left(), content.playlistSidebar()->geometry().right() + 1 + 7);
+        QVERIFY(!content.playerArea()->emptyState()->isVisible());
+
+        rig.store.setSelectedCueID(std::nullopt);
+        QVERIFY(content.playerArea()->emptyState()->isVisible());
+        QCOMPARE(content.playerArea()->emptyState()->title(), QStringLiteral("音源を選択"));
+    }
+
+    // Each toolbar toggle flips its column and its help text; the sidebar slides out and its
+    // width comes back with it.
+    void toolbarToggles()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        rig.window.show();
+        ContentView& content = contentOf(rig);
+        QCOMPARE(content.sidebarToggle()->toolTip(), QStringLiteral("プレイリストを閉じる"));
+        QCOMPARE(content.inspectorToggle()->toolTip(), QStringLiteral("音源情報を閉じる"));
+        QCOMPARE(content.aboutButton()->accessibleName(), QStringLiteral("Quorvel Playerについて"));
+
+        content.sidebarToggle()->click();
+        QVERIFY(!content.sessionState().showPlaylistSidebar());
+        QCOMPARE(content.sidebarToggle()->toolTip(), QStringLiteral("プレイリストを開く"));
+        QTRY_VERIFY(!content.playlistSidebar()->isVisible());
+        QCOMPARE(content.cueList()->geometry().left(), 0);
+
+        content.inspectorToggle()->click();
+        QVERIFY(!content.inspectorColumn()->isVisible());
+        QCOMPARE(content.inspectorToggle()->toolTip(), QStringLiteral("音源情報を開く"));
+
+        content.sidebarToggle()->click();
+        QTRY_COMPARE(content.cueList()->geometry().left(), content.playlistSidebar()->width() + 7);
+        QVERIFY(content.playlistSidebar()->isVisible());
+    }
+
+    void layoutChangesArePersisted_data()
+    {
+        QTest::addColumn<SessionChange>("change");
+        QTest::addColumn<ProjectValue>("stored");
+        QTest::addColumn<QVariant>("first");
+        QTest::addColumn<QVariant>("second");
+        QTest::addColumn<int>("steps");  // for the two changes in quick succession
+        const auto session = [](void (WorkspaceSessionState::*setBool)(bool)) {
+            return SessionChange([setBool](WorkspaceSessionState& s, AudioPlaybackController&, const QVariant& v) {
+                (s.*setBool)(v.toBool());
+            });
+        };
+        const auto width = [](void (WorkspaceSessionState::*setWidth)(double)) {
+            return SessionChange([setWidth](WorkspaceSessionState& s, AudioPlaybackController&, const QVariant& v) {
+                (s.*setWidth)(v.toDouble());
+            });
+        };
+        QTest::newRow("inspector") << session(&WorkspaceSessionState::setShowInspector)
+                                   << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.showInspector); })
+                                   << QVariant(false) << QVariant(true) << 1;
+        QTest::newRow("sidebar") << session(&WorkspaceSessionState::setShowPlaylistSidebar)
+                                 << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.showPlaylistSidebar); })
+                                 << QVariant(false) << QVariant(true) << 1;
+        QTest::newRow("sidebar width") << width(&WorkspaceSessionState::setPlaylistSidebarWidth)
+                                       << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.playlistSidebarWidth); })
+                                       << QVariant(200.0) << QVariant(210.0) << 1;
+        QTest::newRow("list width") << width(&WorkspaceSessionState::setAudioListWidth)
+                                    << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.audioListWidth); })
+                                    << QVariant(300.0) << QVariant(320.0) << 1;
+        QTest::newRow("fade-in lock") << session(&WorkspaceSessionState::setFadeInLocked)
+                                      << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.fadeInLocked); })
+                                      << QVariant(true) << QVariant(false) << 2;
+        QTest::newRow("crossfade lock") << session(&WorkspaceSessionState::setCrossfadeLocked)
+                                        << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.crossfadeLocked); })
+                                        << QVariant(true) << QVariant(false) << 2;
+        QTest::newRow("fade-out lock") << session(&WorkspaceSessionState::setFadeOutLocked)
+                                       << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.fadeOutLocked); })
+                                       << QVariant(true) << QVariant(false) << 2;
+        QTest::newRow("repeat lock") << session(&WorkspaceSessionState::setRepeatLocked)
+                                     << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.repeatLocked); })
+                                     << QVariant(true) << QVariant(false) << 2;
+        QTest::newRow("repeat mode")
+            << SessionChange([](WorkspaceSessionState&, AudioPlaybackController& player, const QVariant& v) {
+                   player.setRepeatMode(*repeatModeFromRawValue(v.toString()));
+               })
+            << ProjectValue([](const CueProject& p) { return QVariant(p.repeatMode); }) << QVariant(QStringLiteral("one"))
+            << QVariant(QStringLiteral("all")) << 2;
+    }
+    // Each field writes its project field; the layout's keys make quick successive changes one
+    // undo step, while locks and the repeat mode make a step each. Undo copies the old value back
+    // in without recording anything.
+    void layoutChangesArePersisted()
+    {
+        QFETCH(SessionChange, change);
+        QFETCH(ProjectValue, stored);
+        QFETCH(QVariant, first);
+        QFETCH(QVariant, second);
+        QFETCH(int, steps);
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        rig.window.show();
+        QVERIFY(reopenWith(rig, [](CueProject&) {}));
+        WorkspaceSessionState& session = contentOf(rig).sessionState();
+        QVERIFY(!rig.store.canUndo());
+        const QVariant original = stored(rig.store.project());
+
+        change(session, rig.player, first);
+        QCOMPARE(stored(rig.store.project()), first);
+        QVERIFY(rig.store.hasUnsavedChanges());
+        change(session, rig.player, second);
+        QCOMPARE(stored(rig.store.project()), second);
+
+        rig.commands.undo();
+        QCOMPARE(stored(rig.store.project()), steps == 1 ? original : first);
+        // Nothing was recorded by copying the undone values in: the redo step is still there.
+        QVERIFY(rig.store.canRedo());
+        QCOMPARE(undoSteps(rig), steps - 1);
+        QCOMPARE(stored(rig.store.project()), original);
+    }
+
+    // A project is read with its widths and fade times already brought into range; one that
+    // reaches the window with widths out of range (set directly) is drawn inside the range, and
+    // the corrected widths are written back as a change. Copying in equal values records nothing.
+    void appliedWidthsAreBroughtIntoRange_data()
+    {
+        QTest::addColumn<double>("storedSidebar");
+        QTest::addColumn<double>("storedList");
+        QTest::addColumn<double>("sidebar");
+        QTest::addColumn<double>("list");
+        QTest::newRow("too wide") << 500.0 << 1000.0 << 260.0 << 480.0;
+        QTest::newRow("too narrow") << 50.0 << 0.0 << 120.0 << 180.0;
+        QTest::newRow("inside") << 200.0 << 300.0 << 200.0 << 300.0;
+    }
+    void appliedWidthsAreBroughtIntoRange()
+    {
+        QFETCH(double, storedSidebar);
+        QFETCH(double, storedList);
+        QFETCH(double, sidebar);
+        QFETCH(double, list);
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        rig.window.show();
+        const auto store = [&](CueProject& p) {
+            p.workspaceState.playlistSidebarWidth = storedSidebar;
+            p.workspaceState.audioListWidth = storedList;
+        };
+        QVERIFY(reopenWith(rig, store));
+        WorkspaceSessionState& session = contentOf(rig).sessionState();
+        QCOMPARE(session.playlistSidebarWidth(), sidebar);
+        QCOMPARE(session.audioListWidth(), list);
+        QVERIFY(!rig.store.hasUnsavedChanges());
+
+        QVERIFY(reopenWith(rig, [](CueProject& p) {
+            p.workspaceState.playlistSidebarWidth = 160;
+            p.workspaceState.audioListWidth = 260;
+        }));
+        CueProject project = rig.store.project();
+        store(project);
+        rig.store.setProject(project);
+        session.applyProjectSessionState();
+        QCOMPARE(session.playlistSidebarWidth(), sidebar);
+        QCOMPARE(session.audioListWidth(), list);
+        QCOMPARE(rig.store.project().workspaceState.playlistSidebarWidth, sidebar);
+        QCOMPARE(rig.store.project().workspaceState.audioListWidth, list);
+        const bool corrected = sidebar != storedSidebar;
+        QCOMPARE(rig.store.canUndo(), corrected);
+    }
+
+    // Fade times out of 0...20 s are brought into it without an undo step; an unknown repeat
+    // mode opens as off; the locks and columns come from the project.
+    void fadesRepeatModeAndLocksComeFromTheProject()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        rig.window.show();
+        rig.player.setRepeatMode(RepeatMode::all);
+        QVERIFY(reopenWith(rig, [](CueProject& p) {
+            p.repeatMode = QStringLiteral("sometimes");
+            p.workspaceState.fadeOutLocked = true;
+            p.workspaceState.showInspector = false;
+        }));
+        QVERIFY(rig.window.isShowingWorkspace());
+        QCOMPARE(rig.player.repeatMode(), RepeatMode::off);
+        WorkspaceSessionState& session = contentOf(rig).sessionState();
+        QVERIFY(session.fadeOutLocked());
+        QVERIFY(!session.showInspector());
+        QVERIFY(!contentOf(rig).inspectorColumn()->isVisible());
+
+        QVERIFY(rig.store.save());
+        const bool couldUndo = rig.store.canUndo();
+        CueProject project = rig.store.project();
+        project.fadeInDuration = -1;
+        project.crossfadeDuration = 45;
+        project.fadeOutDuration = 3;
+        rig.store.setProject(project);
+        QVERIFY(rig.store.save());
+        session.normalizeFadeDurations();
+        QCOMPARE(rig.store.project().fadeInDuration, 0.0);
+        QCOMPARE(rig.store.project().crossfadeDuration, 20.0);
+        QCOMPARE(rig.store.project().fadeOutDuration, 3.0);
+        QVERIFY(rig.store.hasUnsavedChanges());
+        QCOMPARE(rig.store.canUndo(), couldUndo);
+        QVERIFY(rig.store.save());
+        session.normalizeFadeDurations();
+        QVERIFY(!rig.store.hasUnsavedChanges());
+    }
+
+    // Dragging the cue list's divider in the window changes the stored width as one undo step and
+    // stops at the divider's bound.
+    void dividerDragIsOneUndoStep()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        rig.window.show();
+        rig.window.resize(1600, 800);
+        ContentView& content = contentOf(rig);
+        QTRY_COMPARE(content.width(), 1600);
+        QVERIFY(reopenWith(rig, [](CueProject&) {}));
+        WidthResizeDivider* divider = content.cueListDivider();
+        QCOMPARE(divider->drag().maximum(), content.columnLayout().cueListMaximum);
+        const double start = content.sessionState().audioListWidth();
+        // The pointer moves on the screen while the divider follows it.
+        const QPoint pressed = divider->mapToGlobal(QPoint(3, 50));
+        auto at = [&](int dx) { return divider->mapFromGlobal(pressed + QPoint(dx, 0)); };
+        QTest::mousePress(divider, Qt::LeftButton, {}, at(0));
+        for (int step = 1; step <= 5; ++step)
+            QTest::mouseMove(divider, at(step * 10));
+        QCOMPARE(content.sessionState().audioListWidth(), start + 50);
+        QTest::mouseMove(divider, at(1000));
+        QCOMPARE(content.sessionState().audioListWidth(), content.columnLayout().cueListMaximum);
+        QTest::mouseRelease(divider, Qt::LeftButton, {}, at(1000));
+        QCOMPARE(content.cueList()->width(), int(content.columnLayout().cueListMaximum));
+        QCOMPARE(undoSteps(rig), 1);
+        QCOMPARE(content.sessionState().audioListWidth(), start);
+    }
+
+    // The meters follow the inspector: off at once when it hides, on again 0.35 s after it shows
+    // if it is still shown then.
+    void metersFollowTheInspector()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        rig.window.show();
+        ContentView& content = contentOf(rig);
+        QVERIFY(rig.player.meterUpdatesEnabled());
+
+        content.toggleInspector();
+        QVERIFY(!rig.player.meterUpdatesEnabled());
+        content.toggleInspector();
+        rig.windowScheduler.advance(0.34);
+        QVERIFY(!rig.player.meterUpdatesEnabled());
+        rig.windowScheduler.advance(0.02);
+        QVERIFY(rig.player.meterUpdatesEnabled());
+
+        content.toggleInspector();
+        content.toggleInspector();
+        content.toggleInspector();
+        rig.windowScheduler.advance(1);
+        QVERIFY(!rig.player.meterUpdatesEnabled());
+    }
+
+    void deletingTheSelectedCue_data()
+    {
+        QTest::addColumn<QString>("player");  // what the player does with cue 1 (selected)
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("help");
+        QTest::addColumn<int>("cuesLeft");
+        QTest::addColumn<bool>("stillLoaded");
+        const QString remove = QStringLiteral("選択中の音源を削除");
+        QTest::newRow("nothing loaded") << "none" << true << remove << 1 << false;
+        QTest::newRow("playing") << "playing" << false << QStringLiteral("再生中の音源は停止してから削除してください") << 2 << true;
+        QTest::newRow("paused") << "paused" << true << remove << 1 << false;
+        QTest::newRow("stopped at its start") << "stopped" << true << remove << 1 << false;
+        QTest::newRow("another cue playing") << "other" << true << remove << 1 << true;
+    }
+    void deletingTheSelectedCue()
+    {
+        QFETCH(QString, player);
+        QFETCH(bool, enabled);
+        QFETCH(QString, help);
+        QFETCH(int, cuesLeft);
+        QFETCH(bool, stillLoaded);
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 2));
+        rig.window.show();
+        const QUuid first = rig.store.project().cues.at(0).id;
+        if (player == QStringLiteral("other")) {
+            rig.store.setSelectedCueID(rig.store.project().cues.at(1).id);
+            rig.playSelectedCue();
+            rig.store.setSelectedCueID(first);
+        } else if (player != QStringLiteral("none")) {
+            rig.playSelectedCue();
+            if (player == QStringLiteral("paused"))
+                rig.player.pause();
+            else if (player == QStringLiteral("stopped"))
+                rig.player.rewind(PlaybackStatus::stopped);
+        }
+        QToolButton* button = contentOf(rig).cueList()->deleteButton();
+        QCOMPARE(button->isEnabled(), enabled);
+        QCOMPARE(button->toolTip(), help);
+
+        // The window's own operation, whatever the button allows.
+        contentOf(rig).deleteSelectedCue();
+        QCOMPARE(rig.store.project().cues.size(), cuesLeft);
+        QCOMPARE(rig.player.currentCueID().has_value(), stillLoaded);
+        if (cuesLeft == 1)
+            QVERIFY(rig.store.cue(first) == std::nullopt);
+    }
+
+    void nothingSelectedDisablesDelete()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        rig.store.setSelectedCueID(std::nullopt);
+        QVERIFY(!contentOf(rig).cueList()->deleteButton()->isEnabled());
+        contentOf(rig).deleteSelectedCue();
+        QCOMPARE(rig.store.project().cues.size(), 1);
+    }
+
+    // The add button shows the import panel and imports what it returns; a cancelled panel adds
+    // nothing.
+    void addButtonImports()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 0));
+        const QString a = rig.writeTone(QStringLiteral("a.wav"));
+        const QString b = rig.writeTone(QStringLiteral("b.wav"));
+        rig.prompts.script = {QStringLiteral("import ") + a + QLatin1Char('|') + b, QStringLiteral("import")};
+        contentOf(rig).cueList()->addButton()->click();
+        QCOMPARE(rig.store.project().cues.size(), 2);
+        QCOMPARE(rig.store.selectedCue()->name, QStringLiteral("b"));
+        contentOf(rig).cueList()->addButton()->click();
+        QCOMPARE(rig.store.project().cues.size(), 2);
+        QVERIFY(rig.prompts.mismatches.isEmpty());
+    }
+
+    // Laid out for 900 high: at 450 the area is drawn at half size over its full width, and a
+    // control in a section is hit where it is drawn.
+    void playerAreaScalesDown()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        PlayerAreaView area(rig.store);
+        auto* header = new FixedHeightSection(120);
+        auto* transport = new DesignScaledContainer(200);
+        auto* play = new QPushButton(QStringLiteral("再生"), transport);
+        transport->setPlacement([play](const QSizeF&) {
+            return std::vector<DesignScaledContainer::Placement>{{play, QRectF(10, 20, 200, 60)}};
+        });
+        auto* waveform = new FixedHeightSection(0);
+        area.setHeader(header);
+        area.setTransportPanel(transport);
+        area.setWaveformSection(waveform);
+        area.resize(600, 450);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+
+        QCOMPARE(area.scale().factor(), 0.5);
+        QCOMPARE(header->geometry(), QRect(7, 7, 586, 60));
+        QCOMPARE(header->designScale(), 0.5);
+        // The transport sits on the padding at the bottom; the waveform takes what is left
+        // after the 4-point space below the header.
+        QCOMPARE(transport->geometry(), QRect(7, 343, 586, 100));
+        QCOMPARE(waveform->geometry().top(), 69);
+        QCOMPARE(waveform->geometry().bottom() + 1, 343);
+
+        QSignalSpy clicks(play, &QPushButton::clicked);
+        const QPoint drawnAt(7 + 5 + 2, 343 + 10 + 2);
+        QCOMPARE(area.childAt(drawnAt), play);
+        QTest::mouseClick(play, Qt::LeftButton, {}, play->mapFrom(&area, drawnAt));
+        QCOMPARE(clicks.count(), 1);
+
+        rig.store.setSelectedCueID(std::nullopt);
+        QVERIFY(!header->isVisible());
+        QVERIFY(area.emptyState()->isVisible());
+        QCOMPARE(area.emptyState()->geometry(), QRect(7, 7, 586, 436));
+    }
+};
+
+QTEST_MAIN(ContentViewTest)
+#include "tst_content_view.moc"

@@ -1,0 +1,213 @@
+// The playlist sidebar: adding, deleting (never the playlist the loaded cue plays from), renaming
+// in place, and copying a dropped cue into a playlist.
+#include "ApplicationRig.h"
+#include "ContentView.h"
+#include "ElidedLabel.h"
+#include "PlaylistListModel.h"
+#include "PlaylistListView.h"
+#include "PlaylistSidebarView.h"
+#include "Uuid.h"
+#include "WorkspaceContainer.h"
+
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace quorvel;
+using namespace quorvel::ui;
+
+namespace {
+
+PlaylistSidebarView& sidebarOf(ApplicationRig& rig)
+{
+    return *rig.window.workspace()->contentView()->playlistSidebar();
+}
+
+QPoint centreOfRow(PlaylistSidebarView& sidebar, int row)
+{
+    return sidebar.list()->visualRect(sidebar.model().index(row)).center();
+}
+
+// The events of a double click as the window system delivers them.
+void doubleClick(QWidget* target, const QPoint& position)
+{
+    QTest::mouseClick(target, Qt::LeftButton, {}, position);
+    QTest::mousePress(target, Qt::LeftButton, {}, position);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, position, target->mapToGlobal(position), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &twice);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, position);
+}
+
+bool dropOn(QWidget* target, const QPoint& position, QMimeData* data)
+{
+    QDragEnterEvent enter(position, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(position, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(position, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+class PlaylistSidebarTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void deleteButtonFollowsThePlayer_data()
+    {
+        QTest::addColumn<QString>("player");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("nothing loaded") << "none" << true;
+        QTest::newRow("playing") << "playing" << false;
+        QTest::newRow("paused") << "paused" << false;
+        QTest::newRow("stopped at its start") << "stopped" << false;
+        QTest::newRow("reset") << "reset" << true;
+        QTest::newRow("playing from another playlist") << "elsewhere" << true;
+    }
+    // Never the only playlist, nor the one the loaded cue plays from.
+    void deleteButtonFollowsThePlayer()
+    {
+        QFETCH(QString, player);
+        QFETCH(bool, enabled);
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        PlaylistSidebarView& sidebar = sidebarOf(rig);
+        QVERIFY(!sidebar.deleteButton()->isEnabled());
+        QCOMPARE(sidebar.deleteButton()->toolTip(), QStringLiteral("選択中のプレイリストを削除"));
+        const QUuid first = *rig.store.project().activePlaylistID;
+        rig.store.createPlaylist();
+        rig.store.selectPlaylist(first);
+        QVERIFY(sidebar.deleteButton()->isEnabled());
+
+        if (player != QStringLiteral("none"))
+            rig.playSelectedCue();
+        if (player == QStringLiteral("paused"))
+            rig.player.pause();
+        else if (player == QStringLiteral("stopped"))
+            rig.player.rewind(PlaybackStatus::stopped);
+        else if (player == QStringLiteral("reset"))
+            rig.player.reset();
+        else if (player == QStringLiteral("elsewhere"))
+            rig.store.selectPlaylist(rig.store.project().playlists.at(1).id);
+        QCOMPARE(sidebar.deleteButton()->isEnabled(), enabled);
+        QCOMPARE(sidebar.canDeleteActivePlaylist(), enabled);
+    }
+
+    // Adding and deleting through the header; the active row is marked and a playing playlist
+    // carries the speaker.
+    void addAndDelete()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        rig.window.show();
+        PlaylistSidebarView& sidebar = sidebarOf(rig);
+        QCOMPARE(sidebar.addButton()->toolTip(), QStringLiteral("プレイリストを追加"));
+        sidebar.addButton()->click();
+        QCOMPARE(rig.store.project().playlists.size(), 2);
+        QCOMPARE(sidebar.model().rowCount(), 2);
+        QVERIFY(sidebar.model().rowAt(1).isActive);
+        QCOMPARE(sidebar.nameLabel()->text(), QStringLiteral("プレイリスト 2"));
+
+        QTest::mouseClick(sidebar.list()->viewport(), Qt::LeftButton, {}, centreOfRow(sidebar, 0));
+        QVERIFY(sidebar.model().rowAt(0).isActive);
+        rig.playSelectedCue();
+        QVERIFY(sidebar.model().rowAt(0).isPlayingFrom);
+        QVERIFY(!sidebar.model().rowAt(1).isPlayingFrom);
+        rig.player.reset();
+
+        sidebar.deleteButton()->click();
+        QCOMPARE(rig.store.project().playlists.size(), 1);
+        QCOMPARE(sidebar.model().rowCount(), 1);
+        QVERIFY(!sidebar.deleteButton()->isEnabled());
+    }
+
+    // A double click on another playlist makes it active and opens its name with the focus in the
+    // field; each edit renames; Return, "完了", a click on a playlist or adding one ends it.
+    void renaming()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        rig.store.createPlaylist();
+        rig.store.selectPlaylist(rig.store.project().playlists.at(0).id);
+        rig.window.show();
+        rig.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        PlaylistSidebarView& sidebar = sidebarOf(rig);
+        QCOMPARE(sidebar.renameButton()->text(), QStringLiteral("名称変更"));
+        QCOMPARE(sidebar.nameField()->placeholderText(), QStringLiteral("プレイリスト名"));
+
+        QWidget* rows = sidebar.list()->viewport();
+        doubleClick(rows, centreOfRow(sidebar, 1));
+        QCOMPARE(rig.store.project().activePlaylistID, rig.store.project().playlists.at(1).id);
+        QVERIFY(sidebar.isRenamingPlaylist());
+        QCOMPARE(sidebar.renameButton()->text(), QStringLiteral("完了"));
+        QTRY_VERIFY(sidebar.nameField()->hasFocus());
+        sidebar.nameField()->selectAll();
+        QTest::keyClicks(sidebar.nameField(), QStringLiteral("Finale"));
+        QCOMPARE(rig.store.activePlaylistName(), QStringLiteral("Finale"));
+        QTest::keyClick(sidebar.nameField(), Qt::Key_Return);
+        QVERIFY(!sidebar.isRenamingPlaylist());
+        QCOMPARE(sidebar.nameLabel()->text(), QStringLiteral("Finale"));
+        QCOMPARE(sidebar.model().rowAt(1).name, QStringLiteral("Finale"));
+
+        sidebar.renameButton()->click();
+        QVERIFY(sidebar.isRenamingPlaylist());
+        sidebar.renameButton()->click();
+        QVERIFY(!sidebar.isRenamingPlaylist());
+
+        sidebar.beginRenamingPlaylist(rig.store.project().playlists.at(1).id);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, centreOfRow(sidebar, 0));
+        QVERIFY(!sidebar.isRenamingPlaylist());
+        QCOMPARE(rig.store.project().activePlaylistID, rig.store.project().playlists.at(0).id);
+
+        sidebar.beginRenamingPlaylist(rig.store.project().playlists.at(0).id);
+        sidebar.addButton()->click();
+        QVERIFY(!sidebar.isRenamingPlaylist());
+        // The typed name was one undo step; undoing it brings the old name back into the label.
+        rig.commands.undo();
+        QCOMPARE(rig.store.project().playlists.size(), 2);
+        rig.commands.undo();
+        QCOMPARE(rig.store.project().playlists.at(1).name, QStringLiteral("プレイリスト 2"));
+        QCOMPARE(sidebar.nameLabel()->text(), rig.store.activePlaylistName());
+    }
+
+    // A cue's id dropped on a playlist appends a copy of the cue there; other text is refused.
+    void dropCopiesACue_data()
+    {
+        QTest::addColumn<bool>("isCueID");
+        QTest::newRow("a cue id") << true;
+        QTest::newRow("other text") << false;
+    }
+    void dropCopiesACue()
+    {
+        QFETCH(bool, isCueID);
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 2));
+        const QUuid first = *rig.store.project().activePlaylistID;
+        rig.store.createPlaylist();
+        rig.store.selectPlaylist(first);
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        PlaylistSidebarView& sidebar = sidebarOf(rig);
+        const Cue source = rig.store.project().cues.at(1);
+
+        QMimeData data;
+        data.setText(isCueID ? uuidText(source.id) : QStringLiteral("tone2"));
+        QCOMPARE(dropOn(sidebar.list()->viewport(), centreOfRow(sidebar, 1), &data), isCueID);
+        const QList<Cue> copied = rig.store.project().playlists.at(1).cues;
+        QCOMPARE(copied.size(), isCueID ? 1 : 0);
+        if (isCueID) {
+            QVERIFY(copied.constFirst().id != source.id);
+            QCOMPARE(copied.constFirst().fileName, source.fileName);
+        }
+        QCOMPARE(rig.store.project().activePlaylistID, std::optional<QUuid>(first));
+    }
+};
+
+QTEST_MAIN(PlaylistSidebarTest)
+#include "tst_playlist_sidebar.moc"
