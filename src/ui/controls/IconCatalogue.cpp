@@ -15,6 +15,8 @@ const QHash<QString, char32_t>& codepoints()
     static const QHash<QString, char32_t> table{
         {QStringLiteral("plus.square"), 0xe146},  // add_box
         {QStringLiteral("folder"), 0xe2c7},       // folder
+        {QStringLiteral("checkmark.circle.fill"), 0xe86c},   // check_circle
+        {QStringLiteral("waveform.badge.scissors"), 0xe14e}, // content_cut
     };
     return table;
 }
