@@ -7,6 +7,7 @@
 #include "CueInspectorModel.h"
 #include "CueProjectStore.h"
 #include "OutputPanel.h"
+#include "ProjectWindow.h"
 
 namespace quorvel::ui {
 

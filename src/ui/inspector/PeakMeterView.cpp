@@ -1,6 +1,7 @@
 #include "PeakMeterView.h"
 
 #include "Appearance.h"
+#include "TabularDigitText.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -257,22 +258,33 @@ void PeakMeterView::paintEvent(QPaintEvent* event)
 
 void PeakMeterView::paintDesign(QPainter& painter)
 {
-    // The moving texts; everything else comes from the layers.
+    // The moving texts, digits of equal width so that the text does not jitter; everything else
+    // comes from the layers.
     const Appearance appearance = Appearance::of(*this);
     QFont textFont = font();
     textFont.setPixelSize(11);
     textFont.setBold(true);
+    painter.setPen(appearance.primaryText());
     for (int c = 0; c < 2; ++c) {
         const QRectF box = textRect(c);
         const QString& text = m_channels[c].text;
-        QFont fitted = textFont;
-        const double natural = QFontMetricsF(textFont).horizontalAdvance(text);
+        if (!m_levelText || m_levelText->font() != textFont)
+            m_levelText.emplace(textFont);
+        const TabularDigitText* digits = &*m_levelText;
+        std::optional<TabularDigitText> shrunk;
+        const double natural = digits->width(text);
         // Shrinks to 80 % at most to fit its box.
-        if (natural > box.width())
-            fitted.setPixelSize(std::max(int(11 * std::max(box.width() / natural, 0.8)), 8));
-        painter.setFont(fitted);
-        painter.setPen(appearance.primaryText());
-        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+        if (natural > box.width()) {
+            QFont smaller = textFont;
+            smaller.setPixelSize(std::max(int(11 * std::max(box.width() / natural, 0.8)), 1));
+            shrunk.emplace(smaller);
+            digits = &*shrunk;
+        }
+        const double width = digits->width(text);
+        const QPointF baseline(box.center().x() - width / 2, box.top() + (box.height() - digits->height()) / 2
+                                                                + digits->ascent());
+        painter.setFont(digits->font());
+        digits->draw(painter, baseline, text);
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include "DesignScaledWidget.h"
 #include "PeakMeterScale.h"
+#include "TabularDigitText.h"
 
 #include <QPixmap>
 
 #include <array>
+#include <optional>
 
 namespace quorvel::ui {
 
@@ -71,6 +73,7 @@ private:
     QPixmap m_unlitLayer;
     QPixmap m_litLayer;
     bool m_cacheValid = false;
+    std::optional<TabularDigitText> m_levelText;
 };
 
 } // namespace quorvel::ui
