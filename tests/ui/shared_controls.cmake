@@ -1,0 +1,2 @@
+quorvel_add_test(tst_single_line_slider SOURCES tst_single_line_slider.cpp LIBS quorvel_ui)
+quorvel_add_test(tst_control_buttons SOURCES tst_control_buttons.cpp LIBS quorvel_ui)
