@@ -246,8 +246,10 @@ private slots:
         ApplicationRig rig;
         CueInspectorView view(rig.services, &rig.windows);
         view.resize(300, height);
+        view.show();
         QCOMPARE(view.scale().factor(), scale);
-        QCOMPARE(view.cuePanel().scale().factor(), scale);
+        // The sections are placed on whole pixels, so their own scale is within a pixel of it.
+        QVERIFY(std::abs(view.cuePanel().scale().factor() - scale) < 0.01);
         QVERIFY(std::abs(view.outputPanel().scale().factor() - scale) < 0.01);
         QCOMPARE(view.outputPanel().geometry().bottom() <= height, true);
     }
