@@ -78,6 +78,8 @@ CueInformationPanel::CueInformationPanel(CueInspectorModel& model, QWidget* pare
     m_notes->setPlaceholderText(QStringLiteral("メモ"));
     m_notes->setAccessibleName(QStringLiteral("メモ"));
     m_notes->setTabChangesFocus(true);
+    // Too short for a scroll bar beside its text; it scrolls with the caret.
+    m_notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const CueColorOption& option : CueColorOption::all()) {
         auto* button = new CueColorButton(option, this);
         connect(button, &QAbstractButton::clicked, this, [this, hex = option.hex] { m_model.setColorHex(hex); });

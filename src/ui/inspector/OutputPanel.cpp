@@ -11,6 +11,7 @@
 #include "SafetyLockButton.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -41,13 +42,11 @@ OutputPanel::OutputPanel(ApplicationServices& services, QWidget* parent)
     , m_picker(new OutputDevicePicker(this))
     , m_reload(new QPushButton(QStringLiteral("出力先を再読み込み"), this))
     , m_fader(new DigitalGainFader(this))
-    , m_meterTitle(new QLabel(QStringLiteral("Peak Meter"), this))
     , m_pre(new MeterPositionButton(QStringLiteral("Pre"), QStringLiteral("Master適用直前の音量"), this))
     , m_post(new MeterPositionButton(QStringLiteral("Post"), QStringLiteral("Master適用直後の音量"), this))
     , m_meters(new PeakMeterView(this))
 {
     m_outputTitle->setFont(headline(font()));
-    m_meterTitle->setFont(headline(font()));
     QFont pickerFont = font();
     pickerFont.setPixelSize(13);
     m_picker->setFont(pickerFont);
@@ -88,7 +87,6 @@ OutputPanel::OutputPanel(ApplicationServices& services, QWidget* parent)
             {m_picker, QRectF(14, 48, width - 28, 24)},
             {m_reload, QRectF(14, 80, width - 28, 16)},
             {m_fader, QRectF(10, faderTop + 8, DigitalGainFader::designWidth, DigitalGainFader::designHeight)},
-            {m_meterTitle, QRectF(metersLeft, faderTop + 8, std::max(preLeft - 2 - metersLeft, 1.0), 38)},
             {m_pre, QRectF(preLeft, buttonsTop, preWidth, 24)},
             {m_post, QRectF(postLeft, buttonsTop, postWidth, 24)},
             {m_meters, QRectF(metersLeft, faderTop + 8 + 38 + 2, metersWidth, PeakMeterView::channelHeight)},
@@ -155,6 +153,22 @@ void OutputPanel::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(appearance.separator());
     painter.drawRect(QRectF(dividerX, faderTop + 8, 1, faderBlockHeight - 16));
+
+    // "Peak Meter" takes the room left of the Pre and Post buttons, shrinking (to 70 %) rather
+    // than being cut in a narrow column.
+    const QString title = QStringLiteral("Peak Meter");
+    const double titleLeft = dividerX + 1 + 8;
+    const double room = std::max(m_pre->geometry().left() / s - 2 - titleLeft, 1.0);
+    QFont titleFont = headline(font());
+    titleFont.setPixelSize(13);
+    const double natural = QFontMetricsF(titleFont).horizontalAdvance(title);
+    if (natural > room)
+        titleFont.setPixelSize(std::max(int(13 * room / natural), 9));
+    painter.setFont(titleFont);
+    painter.setPen(appearance.primaryText());
+    const QRectF titleBox(titleLeft, faderTop + 8, room, 38);
+    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight, room));
 }
 
 void OutputPanel::showDevices()

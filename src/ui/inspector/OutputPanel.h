@@ -60,7 +60,6 @@ private:
     OutputDevicePicker* m_picker;
     QPushButton* m_reload;
     DigitalGainFader* m_fader;
-    QLabel* m_meterTitle;
     MeterPositionButton* m_pre;
     MeterPositionButton* m_post;
     PeakMeterView* m_meters;

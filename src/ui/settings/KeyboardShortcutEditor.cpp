@@ -8,7 +8,6 @@
 #include "ShortcutCapturePanel.h"
 #include "UserPrompts.h"
 
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,7 +52,7 @@ KeyboardShortcutEditor::KeyboardShortcutEditor(KeyboardShortcutDraft& bindings, 
     const Appearance appearance = Appearance::of(*this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(6);
 
     auto* heading = new QLabel(QStringLiteral("コマンドの編集"), this);
     heading->setFont(pixelFont(font(), 13, QFont::DemiBold));
@@ -99,8 +98,7 @@ KeyboardShortcutEditor::KeyboardShortcutEditor(KeyboardShortcutDraft& bindings, 
            headerLabel(QStringLiteral("変更")), 30);
 
     const QFont actionFont = pixelFont(font(), 13, QFont::Medium);
-    QFont keyFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    keyFont.setPixelSize(13);
+    const QFont keyFont = pixelFont(font(), 13, QFont::Medium);
     for (const KeyboardShortcutActionID action : KeyboardShortcutActions::allCases()) {
         rows->addWidget(divider(panel));
         auto* title = new QLabel(KeyboardShortcutActions::title(action));

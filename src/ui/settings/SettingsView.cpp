@@ -51,7 +51,7 @@ SettingsView::SettingsView(ApplicationServices& services, QWidget* parent)
     background.setColor(QPalette::Window, Appearance::of(*this).windowBackground());
     content->setPalette(background);
     auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setContentsMargins(18, 14, 18, 14);
     stack->setSpacing(18);
 
     auto* titleRow = new QHBoxLayout;
@@ -64,7 +64,7 @@ SettingsView::SettingsView(ApplicationServices& services, QWidget* parent)
 
     auto* projectPanel = new SettingsPanel(true, content);
     auto* projectColumn = new QVBoxLayout(projectPanel);
-    projectColumn->setContentsMargins(16, 14, 16, 14);
+    projectColumn->setContentsMargins(16, 12, 16, 12);
     projectColumn->setSpacing(12);
     auto* projectHeading = new QLabel(QStringLiteral("現在のプロジェクト"), projectPanel);
     projectHeading->setFont(pixelFont(font(), 13, QFont::DemiBold));
