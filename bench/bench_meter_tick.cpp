@@ -29,8 +29,8 @@ private:
     bool m_dark = false;
 };
 
-constexpr int ticksPerRun = 200;
-constexpr int runs = 25;
+constexpr int ticksPerRun = 300;
+constexpr int runs = 41;
 const QSize meterSize(140, 318);
 
 // Levels that move every tick, as a programme does: a few segments up or down, now and then a jump.
@@ -71,16 +71,19 @@ int main(int argc, char** argv)
     // Warm up both (the meter draws its layers once for its size here).
     meterTicks();
     plainRepaints();
+    // Runs alternate, and each meter run is compared with the baseline run just before it, so that
+    // the load of a shared machine, which drifts, weighs on both sides of each ratio alike.
     std::vector<double> meterTimes;
     std::vector<double> plainTimes;
+    std::vector<double> ratios;
     for (int r = 0; r < runs; ++r) {
         plainTimes.push_back(bench::medianMilliseconds(1, plainRepaints) / ticksPerRun);
         meterTimes.push_back(bench::medianMilliseconds(1, meterTicks) / ticksPerRun);
+        ratios.push_back(meterTimes.back() / plainTimes.back());
     }
-    const double meterMedian = bench::median(meterTimes);
-    const double plainMedian = bench::median(plainTimes);
-    std::printf("meter tick (both channels):        median %.4f ms\n", meterMedian);
-    std::printf("plain widget repaint (baseline):   median %.4f ms\n", plainMedian);
-    std::printf("ratio meter / baseline: %.2f (goal <= 2.00)\n", meterMedian / plainMedian);
+    std::printf("meter tick (both channels):        median %.4f ms\n", bench::median(meterTimes));
+    std::printf("plain widget repaint (baseline):   median %.4f ms\n", bench::median(plainTimes));
+    std::printf("ratio meter / baseline: median %.2f, quartiles %.2f-%.2f (goal <= 2.00)\n", bench::median(ratios),
+                bench::percentile(ratios, 25), bench::percentile(ratios, 75));
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "PeakMeterView.h"
 
 #include "Appearance.h"
-#include "TabularDigitText.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -45,8 +44,11 @@ PeakMeterView::PeakMeterView(QWidget* parent)
 PeakMeterView::ChannelState PeakMeterView::stateFor(float level)
 {
     ChannelState state;
-    for (int i = 0; i < PeakMeterScale::segmentCount; ++i)
-        state.segments[i] = PeakMeterScale::segmentState(i, level);
+    const double position = PeakMeterScale::dm3MeterPosition(level);
+    for (int i = 0; i < PeakMeterScale::segmentCount; ++i) {
+        const bool lit = position <= double(i) / (PeakMeterScale::segmentCount - 1);
+        state.segments[i] = lit ? PeakMeterScale::segmentColour(i) : PeakMeterScale::SegmentState::unlit;
+    }
     state.clipping = PeakMeterScale::isClipping(level);
     state.text = PeakMeterScale::levelText(level);
     return state;
@@ -60,9 +62,19 @@ void PeakMeterView::setLevels(float left, float right)
         ChannelState& current = m_channels[c];
         if (next == current)
             continue;
-        for (int i = 0; i < PeakMeterScale::segmentCount; ++i)
-            if (next.segments[i] != current.segments[i])
-                updateDesignRect(segmentRect(c, i));
+        // The segments that change form one run (the bar lights from the bottom up), so one
+        // rectangle covers them and nothing else.
+        int first = -1;
+        int last = -1;
+        for (int i = 0; i < PeakMeterScale::segmentCount; ++i) {
+            if (next.segments[i] != current.segments[i]) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        if (first >= 0)
+            updateDesignRect(segmentRect(c, first).united(segmentRect(c, last)));
         if (next.clipping != current.clipping)
             updateDesignRect(lampRect(c));
         if (next.text != current.text)
@@ -231,17 +243,18 @@ void PeakMeterView::paintEvent(QPaintEvent* event)
 {
     ensureCache();
     QPainter painter(this);
-    const QRect exposed = event->rect();
-    painter.drawPixmap(exposed, m_unlitLayer, QRectF(QRectF(exposed).topLeft() * devicePixelRatioF(),
-                                                     QSizeF(exposed.size()) * devicePixelRatioF()));
     const double s = designScale();
     const double ratio = devicePixelRatioF();
+    const QRegion& region = event->region();
+    for (const QRect& exposed : region)
+        painter.drawPixmap(exposed, m_unlitLayer,
+                           QRectF(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio));
+    const QRect bounds = region.boundingRect();
     const auto copyLit = [&](const QRectF& designRect) {
-        const QRect target = QRectF(designRect.topLeft() * s, designRect.size() * s).toAlignedRect() & exposed;
-        if (target.isEmpty())
+        const QRect target = QRectF(designRect.topLeft() * s, designRect.size() * s).toAlignedRect() & bounds;
+        if (target.isEmpty() || !region.intersects(target))
             return;
-        painter.drawPixmap(target, m_litLayer,
-                           QRectF(QPointF(target.topLeft()) * ratio, QSizeF(target.size()) * ratio));
+        painter.drawPixmap(target, m_litLayer, QRectF(QPointF(target.topLeft()) * ratio, QSizeF(target.size()) * ratio));
     };
     for (int c = 0; c < 2; ++c) {
         const ChannelState& state = m_channels[c];
@@ -251,40 +264,40 @@ void PeakMeterView::paintEvent(QPaintEvent* event)
         if (state.clipping)
             copyLit(lampRect(c));
     }
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(s, s);
-    paintDesign(painter);
+    paintLevelTexts(painter, region);
 }
 
-void PeakMeterView::paintDesign(QPainter& painter)
+void PeakMeterView::paintDesign(QPainter&)
 {
-    // The moving texts, digits of equal width so that the text does not jitter; everything else
-    // comes from the layers.
-    const Appearance appearance = Appearance::of(*this);
+    // Not used: paintEvent composes the cached layers in widget pixels.
+}
+
+void PeakMeterView::paintLevelTexts(QPainter& painter, const QRegion& region)
+{
     QFont textFont = font();
     textFont.setPixelSize(11);
     textFont.setBold(true);
-    painter.setPen(appearance.primaryText());
+    const double s = designScale();
+    m_levelText.setStyle(textFont, Appearance::of(*this).primaryText(), s, devicePixelRatioF());
     for (int c = 0; c < 2; ++c) {
-        const QRectF box = textRect(c);
+        const QRectF design = textRect(c);
+        const QRectF box(design.topLeft() * s, design.size() * s);
+        if (!region.intersects(box.toAlignedRect()))
+            continue;
         const QString& text = m_channels[c].text;
-        if (!m_levelText || m_levelText->font() != textFont)
-            m_levelText.emplace(textFont);
-        const TabularDigitText* digits = &*m_levelText;
-        std::optional<TabularDigitText> shrunk;
-        const double natural = digits->width(text);
-        // Shrinks to 80 % at most to fit its box.
-        if (natural > box.width()) {
-            QFont smaller = textFont;
-            smaller.setPixelSize(std::max(int(11 * std::max(box.width() / natural, 0.8)), 1));
-            shrunk.emplace(smaller);
-            digits = &*shrunk;
-        }
-        const double width = digits->width(text);
-        const QPointF baseline(box.center().x() - width / 2, box.top() + (box.height() - digits->height()) / 2
-                                                                + digits->ascent());
-        painter.setFont(digits->font());
-        digits->draw(painter, baseline, text);
+        if (m_levelText.draw(painter, box, text))
+            continue;
+        // A text the pieces cannot make (wider than its box): drawn directly, shrunk to 80 % at most.
+        painter.save();
+        painter.scale(s, s);
+        QFont fitted = textFont;
+        const double natural = QFontMetricsF(textFont).horizontalAdvance(text);
+        if (natural > design.width())
+            fitted.setPixelSize(std::max(int(11 * std::max(design.width() / natural, 0.8)), 1));
+        painter.setFont(fitted);
+        painter.setPen(Appearance::of(*this).primaryText());
+        painter.drawText(design, Qt::AlignCenter | Qt::TextSingleLine, text);
+        painter.restore();
     }
 }
 

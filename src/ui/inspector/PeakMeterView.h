@@ -2,12 +2,12 @@
 
 #include "DesignScaledWidget.h"
 #include "PeakMeterScale.h"
-#include "TabularDigitText.h"
+#include "MeterLevelText.h"
 
 #include <QPixmap>
+#include <QRegion>
 
 #include <array>
-#include <optional>
 
 namespace quorvel::ui {
 
@@ -67,13 +67,14 @@ private:
     QPixmap renderLayer(bool lit) const;
     void paintLayer(QPainter& painter, bool lit) const;
     void updateDesignRect(const QRectF& rect);
+    void paintLevelTexts(QPainter& painter, const QRegion& region);
 
     std::array<ChannelState, 2> m_channels;
     QColor m_background;
     QPixmap m_unlitLayer;
     QPixmap m_litLayer;
     bool m_cacheValid = false;
-    std::optional<TabularDigitText> m_levelText;
+    MeterLevelText m_levelText;
 };
 
 } // namespace quorvel::ui

@@ -9,6 +9,7 @@ target_sources(quorvel_ui PRIVATE
   inspector/DigitalGainFader.cpp
   inspector/DigitalGainFaderTrack.cpp
   inspector/GainFaderScale.cpp
+  inspector/MeterLevelText.cpp
   inspector/MeterPositionButton.cpp
   inspector/OutputDevicePicker.cpp
   inspector/OutputPanel.cpp
