@@ -21,7 +21,7 @@ class DecibelEntryField;
 class SafetyLockButton;
 class SingleLineSlider;
 
-// The "音源情報" group of the inspector, 400 design points high: name, notes, display colour,
+// The "音源情報" group of the inspector (400 design points and the 13 the panel has to spare): name, notes, display colour,
 // playing length, the trim button and the gain (entry, slider and scale, with its lock) of the
 // selected cue. With no cue selected every control is disabled and empty. Edits go straight into
 // the project through the model; the gain entry shows the bound value while it is not being
