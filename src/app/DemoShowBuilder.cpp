@@ -1,6 +1,7 @@
 #include "DemoShowBuilder.h"
 
 #include "CueProjectStore.h"
+#include "DecibelScale.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -119,7 +120,7 @@ Expected<void, Failure> synthesize(const DemoShowRecipe& recipe, const QDir& fol
 
 double linearGain(double decibels)
 {
-    return std::pow(10.0, decibels / 20.0);
+    return DecibelScale::factor(decibels);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "AudioFilePlayer.h"
 
 #include "AudioEngine.h"
+#include "DecibelScale.h"
 #include "GenerationStamp.h"
 #include "Voice.h"
 #include "VoiceDecoder.h"
@@ -210,7 +211,7 @@ void AudioFilePlayer::updateMeters()
 {
     for (int channel = 0; channel < 2; ++channel) {
         const float peak = m_voice->telemetry().takePeak(channel);
-        m_peakPower[channel] = peak > 0.0f ? std::max(20.0f * std::log10(peak), silentPower) : silentPower;
+        m_peakPower[channel] = peak > 0.0f ? std::max(float(DecibelScale::decibels(peak)), silentPower) : silentPower;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "AudioOutputDevice.h"
 #include "Cue.h"
+#include "DecibelScale.h"
 #include "MeterLevels.h"
 #include "PlaybackScheduler.h"
 #include "PlaybackStatus.h"
@@ -65,7 +66,7 @@ class AudioPlaybackController : public QObject {
 
 public:
     // The largest cue gain, +30 dB.
-    static constexpr double maximumCueVolume = 31.622776601683793;
+    static constexpr double maximumCueVolume = DecibelScale::maximumCueVolume;
     static constexpr double timerInterval = 0.1;
     // The fade that ends a trimmed cue at its trim end and starts it again after a repeat.
     static constexpr double trimEdgeFade = 0.005;

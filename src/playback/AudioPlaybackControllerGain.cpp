@@ -3,6 +3,7 @@
 
 #include "AudioFilePlayer.h"
 #include "CueProjectStore.h"
+#include "DecibelScale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +18,7 @@ constexpr float publishingStep = 0.5f;
 
 float withGain(float level, float gain)
 {
-    if (level <= silence || gain <= 0)
-        return silence;
-    const float result = level + 20.0f * std::log10(gain);
-    return result <= silence ? silence : result;
+    return DecibelScale::levelWithGain(level, gain, silence);
 }
 
 float published(float current, float measured)

@@ -2,15 +2,12 @@
 
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
+#include "DecibelScale.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace quorvel {
-
-namespace {
-constexpr double maximumCueGain = 31.622776601683793;
-}
 
 TrimPreviewController::TrimPreviewController(audio::AudioEngine& engine, PlaybackScheduler& scheduler, QObject* parent)
     : QObject(parent)
@@ -29,7 +26,7 @@ TrimPreviewController::~TrimPreviewController()
 
 float TrimPreviewController::previewVolume(double cueGain, double masterGain)
 {
-    const double g = std::isfinite(cueGain) ? std::clamp(cueGain, 0.0, maximumCueGain) : 1.0;
+    const double g = std::isfinite(cueGain) ? std::clamp(cueGain, 0.0, DecibelScale::maximumCueVolume) : 1.0;
     const double m = std::isfinite(masterGain) ? std::clamp(masterGain, 0.0, 1.0) : 1.0;
     return float(g * m);
 }

@@ -1,5 +1,7 @@
 #include "ProjectPackageChecks.h"
 
+#include "DecibelScale.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,8 +14,6 @@ namespace quorvel::ProjectPackageChecks {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr double maximumCueVolume = 31.622776601683793;
 
 QStringList sorted(QStringList names)
 {
@@ -32,7 +32,7 @@ void repairCue(Cue& cue)
 {
     if (!std::isfinite(cue.duration) || cue.duration < 0)
         cue.duration = 0;
-    cue.volume = clampOr(cue.volume, 0, maximumCueVolume, 1.0);
+    cue.volume = clampOr(cue.volume, 0, DecibelScale::maximumCueVolume, 1.0);
     cue.trimStart = clampOr(cue.trimStart, 0, cue.duration, 0);
     if (!std::isfinite(cue.trimEnd))
         cue.trimEnd = cue.duration;

@@ -1,1 +1,10 @@
-target_sources(quorvel_ui PRIVATE settings/SettingsWindow.cpp)
+target_sources(quorvel_ui PRIVATE
+  settings/ApplicationKeyCapture.cpp
+  settings/KeyboardShortcutDraft.cpp
+  settings/KeyboardShortcutEditor.cpp
+  settings/SettingsButtonLabel.cpp
+  settings/SettingsPanel.cpp
+  settings/SettingsView.cpp
+  settings/SettingsWindow.cpp
+  settings/ShortcutCapturePanel.cpp
+)

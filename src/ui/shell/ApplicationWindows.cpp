@@ -57,7 +57,7 @@ TrimEditorWindow* ApplicationWindows::trimEditor(const QUuid& cueID) const
 SettingsWindow* ApplicationWindows::showSettings()
 {
     if (!m_settingsWindow) {
-        m_settingsWindow = new SettingsWindow;
+        m_settingsWindow = new SettingsWindow(m_services);
         emit windowsChanged();
     }
     m_settingsWindow->show();

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "DesignScaledContainer.h"
+
+#include <QList>
+#include <QUuid>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace quorvel::ui {
+
+class CueColorButton;
+class CueGainScaleView;
+class CueInspectorModel;
+class DecibelEntryField;
+class SafetyLockButton;
+class SingleLineSlider;
+
+// The "音源情報" group of the inspector (400 design points and the 13 the panel has to spare): name, notes, display colour,
+// playing length, the trim button and the gain (entry, slider and scale, with its lock) of the
+// selected cue. With no cue selected every control is disabled and empty. Edits go straight into
+// the project through the model; the gain entry shows the bound value while it is not being
+// typed in and commits on Return or when it loses the focus.
+class CueInformationPanel : public DesignScaledContainer {
+    Q_OBJECT
+
+public:
+    static constexpr double designHeight = 413;
+
+    explicit CueInformationPanel(CueInspectorModel& model, QWidget* parent = nullptr);
+
+    QLineEdit& nameField() const { return *m_name; }
+    QPlainTextEdit& notesField() const { return *m_notes; }
+    const QList<CueColorButton*>& colorButtons() const { return m_colors; }
+    QLabel& durationValue() const { return *m_duration; }
+    QPushButton& trimButton() const { return *m_trim; }
+    SafetyLockButton& gainLock() const { return *m_gainLock; }
+    DecibelEntryField& gainField() const { return *m_gainField; }
+    SingleLineSlider& gainSlider() const { return *m_gainSlider; }
+
+    // Reads the gain entry and applies it (what Return and leaving the field do).
+    void commitEditedCueGain();
+
+signals:
+    void trimRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showCue();
+    void refreshEditedCueGain();
+
+    CueInspectorModel& m_model;
+    std::optional<QUuid> m_shownCueID;
+    bool m_shownVolumeLocked = false;
+    QLabel* m_title;
+    QLabel* m_nameLabel;
+    QLineEdit* m_name;
+    QLabel* m_notesLabel;
+    QPlainTextEdit* m_notes;
+    QLabel* m_colorLabel;
+    QList<CueColorButton*> m_colors;
+    QLabel* m_durationLabel;
+    QLabel* m_duration;
+    QPushButton* m_trim;
+    QLabel* m_gainLabel;
+    SafetyLockButton* m_gainLock;
+    DecibelEntryField* m_gainField;
+    QLabel* m_gainUnit;
+    SingleLineSlider* m_gainSlider;
+    CueGainScaleView* m_gainScale;
+};
+
+} // namespace quorvel::ui

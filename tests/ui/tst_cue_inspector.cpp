@@ -1,0 +1,259 @@
+// The cue inspector over a real store and the offline player: field edits and their undo steps,
+// the colour grid, the gain entry's rules, the trim button and the design-height scaling.
+#include "ApplicationRig.h"
+#include "CueColorButton.h"
+#include "CueInformationPanel.h"
+#include "CueInspectorModel.h"
+#include "CueInspectorView.h"
+#include "DecibelEntryField.h"
+#include "OutputPanel.h"
+#include "SafetyLockButton.h"
+#include "SingleLineSlider.h"
+#include "TrimEditorWindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace quorvel;
+using namespace quorvel::ui;
+
+namespace {
+
+double selectedVolume(const ApplicationRig& rig)
+{
+    return rig.store.selectedCue()->volume;
+}
+
+void typeAndSubmit(DecibelEntryField& field, const QString& text)
+{
+    field.setText(text);
+    QTest::keyClick(&field, Qt::Key_Return);
+}
+
+} // namespace
+
+class CueInspectorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void gainEntry_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("minus sign, decimal comma") << QStringLiteral("\u221212,5") << std::pow(10.0, -12.5 / 20)
+                                                   << QStringLiteral("-12.5");
+        QTest::newRow("below the floor") << QStringLiteral("-100") << 0.001 << QStringLiteral("-60.0");
+        QTest::newRow("above +30") << QStringLiteral("45") << DecibelScale::maximumCueVolume << QStringLiteral("30.0");
+        QTest::newRow("rounded to 0.1") << QStringLiteral(" 2.46 ") << std::pow(10.0, 2.5 / 20)
+                                        << QStringLiteral("2.5");
+        QTest::newRow("letters") << QStringLiteral("laut") << 1.0 << QStringLiteral("0.0");
+    }
+    void gainEntry()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, volume);
+        QFETCH(QString, shownAfter);
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        CueInspectorView view(rig.services, &rig.windows);
+        DecibelEntryField& field = view.cuePanel().gainField();
+        QCOMPARE(field.text(), QStringLiteral("0.0"));
+        typeAndSubmit(field, typed);
+        QVERIFY(qFuzzyCompare(selectedVolume(rig), volume));
+        QCOMPARE(field.text(), shownAfter);
+        QCOMPARE(view.cuePanel().gainSlider().value(), DecibelScale::cueGainDecibels(volume));
+    }
+
+    void gainFieldReadsTheStoredVolume_data()
+    {
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("silence") << 0.0 << QStringLiteral("-60.0");
+        QTest::newRow("unity") << 1.0 << QStringLiteral("0.0");
+        QTest::newRow("half") << 0.5 << QStringLiteral("-6.0");
+    }
+    void gainFieldReadsTheStoredVolume()
+    {
+        QFETCH(double, volume);
+        QFETCH(QString, shown);
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        CueInspectorView view(rig.services, &rig.windows);
+        rig.store.updateSelectedCue(std::nullopt, [&](Cue& cue) { cue.volume = volume; });
+        QCOMPARE(view.cuePanel().gainField().text(), shown);
+    }
+
+    // A locked gain disables the field and the slider and ignores a commit; the lock itself is
+    // an undoable cue field.
+    void lockedGainStaysAsItIs()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        CueInspectorView view(rig.services, &rig.windows);
+        CueInformationPanel& panel = view.cuePanel();
+        panel.gainLock().activate();
+        QVERIFY(rig.store.selectedCue()->volumeLocked);
+        QVERIFY(!panel.gainField().isEnabled());
+        QVERIFY(!panel.gainSlider().isEnabled());
+        panel.gainField().setText(QStringLiteral("-20"));
+        panel.commitEditedCueGain();
+        QCOMPARE(selectedVolume(rig), 1.0);
+        QCOMPARE(panel.gainField().text(), QStringLiteral("0.0"));
+        view.model().setCueGainDBFS(-20);
+        QCOMPARE(selectedVolume(rig), 1.0);
+
+        QVERIFY(rig.store.undoLastChange());
+        QVERIFY(!rig.store.selectedCue()->volumeLocked);
+        QVERIFY(panel.gainField().isEnabled());
+        QVERIFY(!panel.gainLock().isLocked());
+    }
+
+    // Text typed for one cue never lands on the next one selected.
+    void switchingCuesDiscardsTypedText()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 2));
+        const QList<Cue> cues = rig.store.project().cues;
+        rig.store.updateCue(cues[1].id, std::nullopt, [](Cue& cue) { cue.volume = 0.5; });
+        CueInspectorView view(rig.services, &rig.windows);
+        view.resize(320, 925);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        DecibelEntryField& field = view.cuePanel().gainField();
+        field.setFocus();
+        QVERIFY(field.hasFocus());
+        field.setText(QStringLiteral("-30"));
+        rig.store.setSelectedCueID(cues[1].id);
+        QVERIFY(!field.hasFocus());
+        QCOMPARE(field.text(), QStringLiteral("-6.0"));
+        QCOMPARE(rig.store.cue(cues[0].id)->volume, 1.0);
+        QVERIFY(std::abs(rig.store.cue(cues[1].id)->volume - std::pow(10.0, -6.0 / 20)) < 1e-3);
+    }
+
+    // A playing cue follows its gain at once (the tone peaks at −12.04 dBFS).
+    void playingCueFollowsItsGain()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        CueInspectorView view(rig.services, &rig.windows);
+        rig.playSelectedCue();
+        rig.playbackScheduler.advance(0.3);
+        QVERIFY(std::abs(rig.player.meterLevels().leftPre + 12.04f) < 0.3f);
+        typeAndSubmit(view.cuePanel().gainField(), QStringLiteral("-6"));
+        rig.playbackScheduler.advance(0.3);
+        QVERIFY(std::abs(rig.player.meterLevels().leftPre + 18.06f) < 0.3f);
+    }
+
+    // Typing a name or notes in one go is one undo step; every keystroke is in the project at once.
+    void typedFieldsAreOneUndoStepEach()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        const QString original = rig.store.selectedCue()->name;
+        CueInspectorView view(rig.services, &rig.windows);
+        QLineEdit& name = view.cuePanel().nameField();
+        QCOMPARE(name.text(), original);
+        name.selectAll();
+        QTest::keyClicks(&name, QStringLiteral("Intro"));
+        QCOMPARE(rig.store.selectedCue()->name, QStringLiteral("Intro"));
+        QTest::keyClicks(&view.cuePanel().notesField(), QStringLiteral("cue 1"));
+        QCOMPARE(rig.store.selectedCue()->notes, QStringLiteral("cue 1"));
+
+        QVERIFY(rig.store.undoLastChange());
+        QCOMPARE(rig.store.selectedCue()->notes, QString());
+        QCOMPARE(view.cuePanel().notesField().toPlainText(), QString());
+        QCOMPARE(rig.store.selectedCue()->name, QStringLiteral("Intro"));
+        QVERIFY(rig.store.undoLastChange());
+        QCOMPARE(rig.store.selectedCue()->name, original);
+        QCOMPARE(name.text(), original);
+    }
+
+    void colourGrid()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        CueInspectorView view(rig.services, &rig.windows);
+        const QList<CueColorButton*>& buttons = view.cuePanel().colorButtons();
+        QCOMPARE(buttons.size(), 8);
+        QCOMPARE(buttons[1]->toolTip(), QStringLiteral("青"));
+        QCOMPARE(buttons[1]->accessibleName(), QStringLiteral("表示色 青"));
+        QCOMPARE(buttons[7]->accessibleName(), QStringLiteral("表示色 黒"));
+        buttons[1]->click();
+        QCOMPARE(rig.store.selectedCue()->colorHex, QStringLiteral("#1E88E5"));
+        buttons[6]->click();
+        QCOMPARE(rig.store.selectedCue()->colorHex, QStringLiteral("#8E24AA"));
+    }
+
+    void trimButtonOpensTheCuesEditor()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        CueInspectorView view(rig.services, &rig.windows);
+        QSignalSpy requests(&view, &CueInspectorView::trimEditorRequested);
+        QCOMPARE(view.cuePanel().durationValue().text(), QStringLiteral("00:04"));
+        view.cuePanel().trimButton().click();
+        const QUuid id = *rig.store.selectedCueID();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.at(0).at(0).value<QUuid>(), id);
+        QVERIFY(rig.windows.trimEditor(id));
+    }
+
+    void withoutACueEverythingIsEmptyAndDisabled()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        CueInspectorView view(rig.services, &rig.windows);
+        rig.store.setSelectedCueID(std::nullopt);
+        CueInformationPanel& panel = view.cuePanel();
+        QVERIFY(!panel.nameField().isEnabled());
+        QCOMPARE(panel.nameField().text(), QString());
+        QVERIFY(!panel.notesField().isEnabled());
+        QVERIFY(!panel.trimButton().isEnabled());
+        QVERIFY(!panel.gainLock().isEnabled());
+        QVERIFY(!panel.gainField().isEnabled());
+        QCOMPARE(panel.gainField().text(), QString());
+        QVERIFY(panel.gainSlider().isHidden());
+        QCOMPARE(panel.durationValue().text(), QStringLiteral(" "));
+        for (CueColorButton* button : panel.colorButtons())
+            QVERIFY(!button->isEnabled());
+        // Edits arriving anyway are ignored.
+        const CueProject before = rig.store.project();
+        view.model().setName(QStringLiteral("x"));
+        view.model().setCueGainDBFS(-3);
+        QCOMPARE(rig.store.project(), before);
+    }
+
+    // In a shorter window the whole panel shrinks uniformly; it never grows.
+    void scalesToTheAvailableHeight_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("design height") << 925 << 1.0;
+        QTest::newRow("700 high") << 700 << 700.0 / 925;
+        QTest::newRow("taller") << 1200 << 1.0;
+    }
+    void scalesToTheAvailableHeight()
+    {
+        QFETCH(int, height);
+        QFETCH(double, scale);
+        ApplicationRig rig;
+        CueInspectorView view(rig.services, &rig.windows);
+        view.resize(300, height);
+        view.show();
+        QCOMPARE(view.scale().factor(), scale);
+        // The sections are placed on whole pixels, so their own scale is within a pixel of it.
+        QVERIFY(std::abs(view.cuePanel().scale().factor() - scale) < 0.01);
+        QVERIFY(std::abs(view.outputPanel().scale().factor() - scale) < 0.01);
+        QCOMPARE(view.outputPanel().geometry().bottom() <= height, true);
+    }
+};
+
+QTEST_MAIN(CueInspectorTest)
+#include "tst_cue_inspector.moc"

@@ -1,0 +1,218 @@
+// The output panel over a real store and the offline player: the master fader in dBFS (typed,
+// dragged, locked), the project locks and their undo steps, and the pre/post meter choice.
+#include "ApplicationRig.h"
+#include "DecibelEntryField.h"
+#include "DigitalGainFader.h"
+#include "DigitalGainFaderTrack.h"
+#include "MeterPositionButton.h"
+#include "OutputDevicePicker.h"
+#include "OutputPanel.h"
+#include "OutputPanelModel.h"
+#include "PeakMeterView.h"
+#include "SafetyLockButton.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace quorvel;
+using namespace quorvel::ui;
+
+namespace {
+
+void setMasterVolume(CueProjectStore& store, double volume)
+{
+    CueProject project = store.project();
+    project.masterVolume = volume;
+    store.setProject(project);
+}
+
+void typeAndSubmit(DecibelEntryField& field, const QString& text)
+{
+    field.setText(text);
+    QTest::keyClick(&field, Qt::Key_Return);
+}
+
+// The track's point at a design height (the panel is shown at scale 1).
+QPoint trackPoint(DigitalGainFaderTrack& track, double y)
+{
+    return QPoint(int(track.trackRect().center().x()), int(y));
+}
+
+} // namespace
+
+class OutputPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void faderReadsTheMasterGain_data()
+    {
+        QTest::addColumn<double>("masterVolume");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("unity") << 1.0 << QStringLiteral("0.0");
+        QTest::newRow("half") << 0.5 << QStringLiteral("-6.0");
+        QTest::newRow("silence") << 0.0 << QStringLiteral("-60.0");
+        QTest::newRow("below the floor") << 0.0005 << QStringLiteral("-60.0");
+    }
+    void faderReadsTheMasterGain()
+    {
+        QFETCH(double, masterVolume);
+        QFETCH(QString, shown);
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        OutputPanel panel(rig.services);
+        setMasterVolume(rig.store, masterVolume);
+        QCOMPARE(panel.masterFader().editedValue(), shown);
+    }
+
+    void typedMasterGain_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("masterVolume");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("minus sign, decimal comma") << QStringLiteral("\u221212,5") << std::pow(10.0, -12.5 / 20)
+                                                   << QStringLiteral("-12.5");
+        QTest::newRow("above 0 dB") << QStringLiteral("3") << 1.0 << QStringLiteral("0.0");
+        QTest::newRow("below -60") << QStringLiteral("-75") << 0.001 << QStringLiteral("-60.0");
+        QTest::newRow("letters") << QStringLiteral("loud") << 0.5 << QStringLiteral("-6.0");
+    }
+    void typedMasterGain()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, masterVolume);
+        QFETCH(QString, shownAfter);
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        setMasterVolume(rig.store, 0.5);
+        OutputPanel panel(rig.services);
+        typeAndSubmit(panel.masterFader().entryField(), typed);
+        QVERIFY(qFuzzyCompare(rig.store.project().masterVolume, masterVolume));
+        QCOMPARE(panel.masterFader().editedValue(), shownAfter);
+    }
+
+    // The knob's ends are exact, and one drag, however many moves, is one undo step.
+    void dragReachesTheEndsInOneUndoStep()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        setMasterVolume(rig.store, 0.5);
+        QVERIFY(rig.store.save());
+        OutputPanel panel(rig.services);
+        panel.resize(300, int(OutputPanel::designHeight));
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        DigitalGainFaderTrack& track = panel.masterFader().track();
+        const double height = track.trackRect().height();
+
+        QTest::mousePress(&track, Qt::LeftButton, {}, trackPoint(track, height / 2));
+        QTest::mouseMove(&track, trackPoint(track, height - 30));
+        QTest::mouseMove(&track, trackPoint(track, -40));
+        QTest::mouseRelease(&track, Qt::LeftButton, {}, trackPoint(track, 2));
+        QCOMPARE(rig.store.project().masterVolume, 1.0);
+        QCOMPARE(panel.masterFader().editedValue(), QStringLiteral("0.0"));
+        QCOMPARE(track.knobRect().center().y(), 24.0);
+
+        QVERIFY(rig.store.undoLastChange());
+        QCOMPARE(rig.store.project().masterVolume, 0.5);
+        QCOMPARE(panel.masterFader().editedValue(), QStringLiteral("-6.0"));
+
+        QTest::mousePress(&track, Qt::LeftButton, {}, trackPoint(track, height - 1));
+        QTest::mouseRelease(&track, Qt::LeftButton, {}, trackPoint(track, height + 50));
+        QCOMPARE(rig.store.project().masterVolume, 0.001);
+        QCOMPARE(panel.masterFader().value(), -60.0);
+        QCOMPARE(track.knobRect().center().y(), height - 24);
+    }
+
+    // A lock is a project setting of its own undo step; the locked fader ignores the pointer and
+    // its entry is disabled.
+    void locksAreUndoableProjectSettings()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        OutputPanel panel(rig.services);
+        panel.resize(300, int(OutputPanel::designHeight));
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+
+        panel.masterFader().lockButton().activate();
+        QVERIFY(rig.store.project().workspaceState.masterLocked);
+        QVERIFY(rig.store.hasUnsavedChanges());
+        QVERIFY(!panel.masterFader().entryField().isEnabled());
+        DigitalGainFaderTrack& track = panel.masterFader().track();
+        QTest::mouseClick(&track, Qt::LeftButton, {}, trackPoint(track, track.trackRect().height() / 2));
+        QCOMPARE(rig.store.project().masterVolume, 1.0);
+
+        panel.outputDeviceLock().activate();
+        QVERIFY(rig.store.project().workspaceState.outputDeviceLocked);
+        QVERIFY(!panel.devicePicker().isEnabled());
+        QVERIFY(!panel.reloadButton().isEnabled());
+
+        QVERIFY(rig.store.undoLastChange());
+        QVERIFY(!rig.store.project().workspaceState.outputDeviceLocked);
+        QVERIFY(rig.store.project().workspaceState.masterLocked);
+        QVERIFY(panel.devicePicker().isEnabled());
+        QVERIFY(panel.masterFader().lockButton().isLocked());
+        QVERIFY(rig.store.undoLastChange());
+        QVERIFY(!panel.masterFader().isLocked());
+        QVERIFY(panel.masterFader().entryField().isEnabled());
+
+        // Another project brings its own locks.
+        CueProject project = rig.store.project();
+        project.workspaceState.masterLocked = true;
+        rig.store.setProject(project);
+        QVERIFY(rig.store.save());
+        QVERIFY(rig.store.createNewProject(rig.path(QStringLiteral("Other.qvp"))));
+        QVERIFY(!panel.masterFader().isLocked());
+        QVERIFY(rig.store.openProject(rig.path(QStringLiteral("Show.qvp"))));
+        QVERIFY(panel.masterFader().isLocked());
+    }
+
+    // The meters show the post-master signal unless "Pre" is chosen; the choice applies to both
+    // channels and outlives the panel. The tone peaks at 0.25 (−12.04 dBFS).
+    void metersShowThePreOrPostSignal()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        setMasterVolume(rig.store, 0.5);
+        {
+            OutputPanel panel(rig.services);
+            QVERIFY(panel.postButton().isSelected());
+            rig.playSelectedCue();
+            rig.playbackScheduler.advance(0.3);
+            QCOMPARE(panel.meters().channel(0).text, QStringLiteral("-18.1 dBFS"));
+            QCOMPARE(panel.meters().channel(1).text, QStringLiteral("-18.1 dBFS"));
+            panel.preButton().click();
+            QVERIFY(panel.preButton().isSelected());
+            QVERIFY(!panel.postButton().isSelected());
+            QCOMPARE(panel.meters().channel(0).text, QStringLiteral("-12.0 dBFS"));
+            QCOMPARE(panel.meters().channel(1).text, QStringLiteral("-12.0 dBFS"));
+        }
+        QCOMPARE(rig.settings.value(OutputPanelModel::peakMeterPositionKey).toString(), QStringLiteral("pre"));
+        OutputPanel again(rig.services);
+        QVERIFY(again.preButton().isSelected());
+        QCOMPARE(again.meters().channel(0).text, QStringLiteral("-12.0 dBFS"));
+
+        rig.settings.setValue(OutputPanelModel::peakMeterPositionKey, QStringLiteral("sideways"));
+        OutputPanel unknown(rig.services);
+        QVERIFY(unknown.postButton().isSelected());
+        QCOMPARE(unknown.meters().channel(0).text, QStringLiteral("-18.1 dBFS"));
+        QCOMPARE(unknown.preButton().toolTip(), QStringLiteral("Master適用直前の音量"));
+        QCOMPARE(unknown.postButton().toolTip(), QStringLiteral("Master適用直後の音量"));
+    }
+
+    // While shown the panel asks for the device list every 2 seconds, and stops when hidden.
+    void refreshesDevicesWhileShown()
+    {
+        ApplicationRig rig;
+        OutputPanel panel(rig.services);
+        const int before = rig.windowScheduler.pendingCount();
+        panel.show();
+        QCOMPARE(rig.windowScheduler.pendingCount(), before + 1);
+        panel.hide();
+        QCOMPARE(rig.windowScheduler.pendingCount(), before);
+    }
+};
+
+QTEST_MAIN(OutputPanelTest)
+#include "tst_output_panel.moc"
