@@ -15,6 +15,9 @@ const QHash<QString, char32_t>& codepoints()
     static const QHash<QString, char32_t> table{
         {QStringLiteral("plus.square"), 0xe146},  // add_box
         {QStringLiteral("folder"), 0xe2c7},       // folder
+        {QStringLiteral("pause.circle.fill"), 0xe035},  // pause_circle_filled
+        {QStringLiteral("play.circle.fill"), 0xe038},   // play_circle_filled
+        {QStringLiteral("stop.circle.fill"), 0xef71},   // stop_circle
     };
     return table;
 }
