@@ -78,5 +78,10 @@ int main(int argc, char** argv)
             image.save(QDir(folder).filePath(QStringLiteral("sections-%1-%2-x%3.png").arg(name).arg(width).arg(scale)));
         }
     }
+    // Another cue shown while the first plays: grey bar, stop icon, no waveform progress.
+    QApplication::setPalette(ApplicationPalette::palette(ApplicationPalette::Appearance::light));
+    rig.store.setSelectedCueID(rig.store.project().cues.at(1).id);
+    WaveformModel model;
+    renderSections(rig, model, 1000, 1.0).save(QDir(folder).filePath(QStringLiteral("sections-light-not-loaded.png")));
     return 0;
 }

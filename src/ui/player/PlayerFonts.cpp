@@ -8,7 +8,8 @@ namespace quorvel::ui::PlayerFonts {
 QFont system(double pixelSize, QFont::Weight weight)
 {
     QFont font(QStringLiteral("Noto Sans CJK JP"));
-    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    // Rounded down: a size worked out to fit a width must not grow past it.
+    font.setPixelSize(std::max(1, int(std::floor(pixelSize + 1e-6))));
     font.setWeight(weight);
     return font;
 }

@@ -120,7 +120,12 @@ void TrackDetailsView::paintDesign(QPainter& painter)
     painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(titleFont).elidedText(m_title, Qt::ElideRight, title.width()));
 
-    IconCatalogue::icon(m_state.iconName(), m_state.statusColor(appearance)).paint(&painter, iconRect().toRect());
+    // The font's circle glyphs leave a twelfth of their box free on each side: the box is grown
+    // so that the circle itself is the icon's size.
+    const QRectF icon = iconRect();
+    const double margin = icon.width() / 10;
+    IconCatalogue::icon(m_state.iconName(), m_state.statusColor(appearance))
+        .paint(&painter, icon.adjusted(-margin, -margin, margin, margin).toRect());
 
     const QFont subtitleFont = PlayerFonts::title3();
     const QRectF subtitle = subtitleRect();
