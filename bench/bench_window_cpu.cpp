@@ -144,7 +144,9 @@ int main(int argc, char** argv)
     // The player's sections in the workspace, as the player area stacks them.
     quorvel::WaveformModel waveform;
     auto* workspace = app.projectWindow().workspace();
-    auto* layout = new QVBoxLayout(workspace);
+    auto* layout = qobject_cast<QVBoxLayout*>(workspace->layout());
+    if (!layout)
+        bench::fail(QStringLiteral("the workspace has no column layout"));
     auto* header = new quorvel::ui::PlayerHeaderView(services);
     header->setFixedHeight(int(quorvel::ui::PlayerHeaderView::headerDesignHeight()));
     auto* section = new quorvel::ui::WaveformSectionView(services, waveform);
@@ -160,6 +162,8 @@ int main(int argc, char** argv)
     QEventLoop settle;
     QTimer::singleShot(3000, &settle, &QEventLoop::quit);
     settle.exec();
+    if (!header->isVisible() || !section->isVisible())
+        bench::fail(QStringLiteral("the player sections are not shown"));
     if (waveform.samples().isEmpty())
         bench::fail(QStringLiteral("the waveform was not analysed"));
 

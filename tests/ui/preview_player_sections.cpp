@@ -6,6 +6,7 @@
 #include "PlayerHeaderView.h"
 #include "WaveformModel.h"
 #include "WaveformSectionView.h"
+#include "WaveformView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,5 +84,12 @@ int main(int argc, char** argv)
     rig.store.setSelectedCueID(rig.store.project().cues.at(1).id);
     WaveformModel model;
     renderSections(rig, model, 1000, 1.0).save(QDir(folder).filePath(QStringLiteral("sections-light-not-loaded.png")));
+
+    // A waveform still being worked out: short bars and the spinner.
+    WaveformView loading(rig.windowScheduler);
+    loading.setLoading(true);
+    loading.resize(600, 58);
+    rig.windowScheduler.advance(0.25);
+    loading.grab().save(QDir(folder).filePath(QStringLiteral("waveform-light-loading.png")));
     return 0;
 }
