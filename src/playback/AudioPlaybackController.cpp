@@ -5,6 +5,7 @@
 #include "AudioFilePlayer.h"
 #include "CueProjectStore.h"
 #include "OutputDeviceHardware.h"
+#include "TrimPreviewController.h"
 
 #include <algorithm>
 
@@ -20,6 +21,11 @@ AudioPlaybackController::AudioPlaybackController(audio::AudioEngine& engine, Pla
     , m_devices(devices)
 {
     refreshOutputDevices();
+}
+
+std::unique_ptr<TrimPreviewController> AudioPlaybackController::makeTrimPreview() const
+{
+    return std::make_unique<TrimPreviewController>(m_engine, m_scheduler);
 }
 
 AudioPlaybackController::~AudioPlaybackController()

@@ -23,6 +23,7 @@ namespace quorvel {
 
 class CueProjectStore;
 class OutputDeviceHardware;
+class TrimPreviewController;
 
 namespace audio {
 class AudioEngine;
@@ -125,6 +126,9 @@ public:
     void synchronizeGain(CueProjectStore& store);
     // Position, then meters when enabled; what the timer runs.
     void updateState();
+
+    // A preview player for the trim editor, sounding through this player's engine on its scheduler.
+    std::unique_ptr<TrimPreviewController> makeTrimPreview() const;
 
     // Output devices.
     void refreshOutputDevices();

@@ -32,7 +32,7 @@ TrimEditorWindow* ApplicationWindows::showTrimEditor(const QUuid& cueID)
 {
     TrimEditorWindow* editor = trimEditor(cueID);
     if (!editor) {
-        editor = new TrimEditorWindow(cueID);
+        editor = new TrimEditorWindow(m_services, cueID);
         const QObject* object = editor;
         m_trimEditors.append({object, editor});
         connect(editor, &QObject::destroyed, this, [this, object] {

@@ -4,39 +4,13 @@
 #include "KeyTranslation.h"
 #include "TextEditing.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWidget>
 #include <QWindow>
 
 namespace quorvel::ui {
-
-namespace {
-
-// The whole control a text input belongs to: a spin box or combo box owns its line edit, so a
-// click on its arrows is a click inside the input.
-const QWidget* editorControl(const QWidget* focus)
-{
-    const QWidget* parent = focus->parentWidget();
-    if (qobject_cast<const QAbstractSpinBox*>(parent))
-        return parent;
-    if (const auto* comboBox = qobject_cast<const QComboBox*>(parent); comboBox && comboBox->lineEdit() == focus)
-        return parent;
-    return focus;
-}
-
-bool clickIsInsideActiveEditor(const QWidget* hit, const QWidget* focus)
-{
-    if (!hit)
-        return false;
-    const QWidget* editor = editorControl(focus);
-    return hit == editor || editor->isAncestorOf(hit);
-}
-
-} // namespace
 
 CueKeyboardShortcutMonitor::CueKeyboardShortcutMonitor(QWidget* monitoredWindow, KeyboardShortcutBindingTable shortcuts,
                                                        ActionHandler onAction, QObject* parent)
@@ -138,14 +112,7 @@ void CueKeyboardShortcutMonitor::endTextEditingWhenClickingOutside(const QMouseE
 {
     if (event.button() != Qt::LeftButton && event.button() != Qt::RightButton)
         return;
-    QWidget* focus = window.focusWidget();
-    if (!TextEditing::isTextInput(focus))
-        return;
-    // Found from the position rather than the receiver: a press the child ignores travels on
-    // to its parents, which lie outside the input even when the click did not.
-    const QWidget* hit = window.childAt(window.mapFromGlobal(event.globalPosition().toPoint()));
-    if (!clickIsInsideActiveEditor(hit, focus))
-        focus->clearFocus(); // a QLineEdit commits and emits editingFinished on losing the focus
+    TextEditing::endTextEditingWhenClickingOutside(window, event.globalPosition().toPoint());
 }
 
 } // namespace quorvel::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+class QPoint;
 class QWidget;
 
 namespace quorvel::ui {
@@ -15,6 +16,9 @@ bool isTextInput(const QWidget* widget);
 QWidget* activeTextInput();
 // Takes the focus from the active text input (it commits its value as it loses focus).
 void endTextEditing();
+// A click at `globalPosition` in `window` outside the text input being edited there ends that
+// editing; a click inside it (a spin box's arrows count as inside) leaves it alone.
+void endTextEditingWhenClickingOutside(QWidget& window, const QPoint& globalPosition);
 
 } // namespace TextEditing
 

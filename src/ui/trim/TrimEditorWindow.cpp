@@ -1,12 +1,15 @@
 #include "TrimEditorWindow.h"
 
+#include "AudioTrimEditorView.h"
+
 #include <QVBoxLayout>
 
 namespace quorvel::ui {
 
-TrimEditorWindow::TrimEditorWindow(const QUuid& cueID, QWidget* parent)
+TrimEditorWindow::TrimEditorWindow(ApplicationServices& services, const QUuid& cueID, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_cueID(cueID)
+    , m_editor(new AudioTrimEditorView(services, cueID))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("トリミング"));
@@ -14,6 +17,7 @@ TrimEditorWindow::TrimEditorWindow(const QUuid& cueID, QWidget* parent)
     resize(defaultWidth, defaultHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_editor);
 }
 
 } // namespace quorvel::ui

@@ -5,6 +5,9 @@
 
 namespace quorvel::ui {
 
+struct ApplicationServices;
+class AudioTrimEditorView;
+
 // The window in which one cue is trimmed; one per cue, closed and freed when the operator closes it.
 class TrimEditorWindow : public QWidget {
     Q_OBJECT
@@ -15,12 +18,14 @@ public:
     static constexpr int minimumWidth = 1000;
     static constexpr int minimumHeight = 650;
 
-    explicit TrimEditorWindow(const QUuid& cueID, QWidget* parent = nullptr);
+    TrimEditorWindow(ApplicationServices& services, const QUuid& cueID, QWidget* parent = nullptr);
 
     QUuid cueID() const { return m_cueID; }
+    AudioTrimEditorView* editor() const { return m_editor; }
 
 private:
     QUuid m_cueID;
+    AudioTrimEditorView* m_editor;
 };
 
 } // namespace quorvel::ui

@@ -1,0 +1,11 @@
+target_sources(quorvel_ui PRIVATE
+  player/FadePanel.cpp
+  player/FadeTimeBinding.cpp
+  player/FadeTimeEditor.cpp
+  player/FadeTimeText.cpp
+  player/RepeatPanel.cpp
+  player/TransportButtonDefinition.cpp
+  player/TransportPanel.cpp
+  player/TransportPanelBackground.cpp
+  player/TransportPanelLayout.cpp
+)
