@@ -1,4 +1,5 @@
-// Main-thread CPU of the window application while one cue plays with the player's sections shown,
+// Main-thread CPU of the window application while one cue plays with the player's sections shown
+// (header, waveform, transport panel),
 // against the same window idle with nothing playing, in the same run and on the same display.
 // Each phase lasts 30 s; the longest stretch of main-thread work between two waits of the event
 // loop is the longest frame. Run it on an X display (xvfb-run -a bench_window_cpu).
@@ -7,8 +8,10 @@
 #include "AudioPlaybackController.h"
 #include "BenchSupport.h"
 #include "CueProjectStore.h"
+#include "DesignScaledContainer.h"
 #include "PlayerHeaderView.h"
 #include "ProjectWindow.h"
+#include "TransportPanel.h"
 #include "QuorvelPlayerApp.h"
 #include "WaveformModel.h"
 #include "WaveformSectionView.h"
@@ -55,12 +58,21 @@ public:
                 return;
             m_busy = false;
             const double milliseconds = double(m_clock.nsecsElapsed()) / 1e6;
-            m_longest = std::max(m_longest, milliseconds);
+            if (milliseconds > m_longest) {
+                m_longest = milliseconds;
+                m_longestAt = double(m_phase.nsecsElapsed()) / 1e9;
+            }
             m_over16 += milliseconds > 16 ? 1 : 0;
             ++m_frames;
         });
     }
-    void reset() { m_longest = 0, m_over16 = 0, m_frames = 0; }
+    void reset()
+    {
+        m_longest = 0, m_longestAt = 0, m_over16 = 0, m_frames = 0;
+        m_phase.start();
+    }
+    // Seconds into the phase when the longest frame ended.
+    double longestAt() const { return m_longestAt; }
     double longest() const { return m_longest; }
     int over16() const { return m_over16; }
     int frames() const { return m_frames; }
@@ -68,7 +80,9 @@ public:
 private:
     QElapsedTimer m_clock;
     bool m_busy = false;
+    QElapsedTimer m_phase;
     double m_longest = 0;
+    double m_longestAt = 0;
     int m_over16 = 0;
     int m_frames = 0;
 };
@@ -76,6 +90,7 @@ private:
 struct Phase {
     double cpuPercent = 0;
     double longestFrameMs = 0;
+    double longestFrameAt = 0;
     int framesOver16 = 0;
     int frames = 0;
 };
@@ -90,7 +105,8 @@ Phase measure(FrameRecorder& frames)
     wall.start();
     loop.exec();
     const double cpu = threadCpuSeconds() - cpuBefore;
-    return {100 * cpu / (double(wall.nsecsElapsed()) / 1e9), frames.longest(), frames.over16(), frames.frames()};
+    return {100 * cpu / (double(wall.nsecsElapsed()) / 1e9), frames.longest(), frames.longestAt(), frames.over16(),
+            frames.frames()};
 }
 
 QString makeShow(const QString& folder)
@@ -118,8 +134,9 @@ QString makeShow(const QString& folder)
 
 void print(const char* name, const Phase& phase)
 {
-    std::printf("%-8s main-thread CPU %6.2f %% of one core, longest frame %6.2f ms, %d of %d frames over 16 ms\n",
-                name, phase.cpuPercent, phase.longestFrameMs, phase.framesOver16, phase.frames);
+    std::printf("%-8s main-thread CPU %6.2f %% of one core, longest frame %6.2f ms (at %.1f s), %d of %d frames over "
+                "16 ms\n",
+                name, phase.cpuPercent, phase.longestFrameMs, phase.longestFrameAt, phase.framesOver16, phase.frames);
 }
 
 } // namespace
@@ -141,19 +158,31 @@ int main(int argc, char** argv)
     if (!services.store.isProjectOpen())
         bench::fail(QStringLiteral("the show did not open"));
 
-    // The player's sections in the workspace, as the player area stacks them.
+    // The player's sections in the workspace, stacked as the player area does it: laid out for 900
+    // high with 14 of padding, the header at the top, the transport panel at the bottom and the
+    // waveform right above it, all drawn at the scale the window's height allows.
     quorvel::WaveformModel waveform;
     auto* workspace = app.projectWindow().workspace();
     auto* layout = qobject_cast<QVBoxLayout*>(workspace->layout());
     if (!layout)
         bench::fail(QStringLiteral("the workspace has no column layout"));
-    auto* header = new quorvel::ui::PlayerHeaderView(services);
-    header->setFixedHeight(int(quorvel::ui::PlayerHeaderView::headerDesignHeight()));
-    auto* section = new quorvel::ui::WaveformSectionView(services, waveform);
-    section->setFixedHeight(int(quorvel::ui::WaveformSectionView::sectionDesignHeight));
-    layout->addWidget(header);
-    layout->addWidget(section);
-    layout->addStretch();
+    auto* playerArea = new quorvel::ui::DesignScaledContainer(900);
+    auto* header = new quorvel::ui::PlayerHeaderView(services, playerArea);
+    auto* section = new quorvel::ui::WaveformSectionView(services, waveform, playerArea);
+    auto* transport =
+        new quorvel::ui::TransportPanel(services, app.projectWindow().keyboardControlFeedback(), playerArea);
+    playerArea->setPlacement([=](const QSizeF& size) {
+        const double padding = 14;
+        const double width = size.width() - 2 * padding;
+        const double transportTop = size.height() - padding - transport->designHeight();
+        const double waveformTop = transportTop - section->designHeight();
+        return std::vector<quorvel::ui::DesignScaledContainer::Placement>{
+            {header, QRectF(padding, padding, width, header->designHeight())},
+            {section, QRectF(padding, waveformTop, width, section->designHeight())},
+            {transport, QRectF(padding, transportTop, width, transport->designHeight())},
+        };
+    });
+    layout->addWidget(playerArea);
     services.store.setSelectedCueID(services.store.project().cues.constFirst().id);
     app.projectWindow().resize(1180, 720);
 
@@ -174,7 +203,9 @@ int main(int argc, char** argv)
     const Phase playing = measure(frames);
     services.player.reset();
 
-    std::printf("window CPU over %.0f s each, 1180 x 720, header and waveform section shown\n", phaseSeconds);
+    std::printf("window CPU over %.0f s each, 1180 x 720, the player's header, waveform and transport panel shown "
+                "at scale %.2f\n",
+                phaseSeconds, playerArea->scale().factor());
     print("idle", idle);
     print("playing", playing);
     std::printf("ratio playing / idle: %.2f; playing costs %.2f %% of one core more than idle\n",
