@@ -55,6 +55,7 @@ public:
     CueProjectStore& store() { return *m_store; }
     AudioPlaybackController& player() { return *m_player; }
     ui::ProjectWindow& projectWindow() { return *m_projectWindow; }
+    ui::ApplicationServices& services() { return *m_services; }
     ui::ApplicationCommands& commands() { return *m_commands; }
 
 private:

@@ -44,6 +44,15 @@ void WaveformModel::load(const QString& path, double startTime, std::optional<do
     startAnalysis(key);
 }
 
+void WaveformModel::cancel()
+{
+    if (!m_watcher)
+        return;
+    abandonAnalysis();
+    setSamples({});
+    setLoading(false);
+}
+
 void WaveformModel::startAnalysis(const AnalysisKey& key)
 {
     auto promise = std::make_shared<QPromise<Result>>();

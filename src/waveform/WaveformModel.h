@@ -37,6 +37,9 @@ public:
     // negative or non-finite start counts as 0; an end before the start gives the one-sample
     // window at the start. Returns at once; the result arrives through the change signals.
     void load(const QString& path, double startTime = 0.0, std::optional<double> endTime = std::nullopt);
+    // Stops the running analysis, if any, as if it had failed: nothing shown, not loading. A later
+    // load of the same request starts it again.
+    void cancel();
 
 signals:
     void samplesChanged();
