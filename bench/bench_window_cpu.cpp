@@ -1,6 +1,5 @@
-// Main-thread CPU of the window application while one cue plays with the player's sections shown
-// (header, waveform, transport panel),
-// against the same window idle with nothing playing, in the same run and on the same display.
+// Main-thread CPU of the window application while one cue plays with the whole workspace shown
+// (columns, player area, inspector with its meters), against the same window idle with nothing playing, in the same run and on the same display.
 // Each phase lasts 30 s; the longest stretch of main-thread work between two waits of the event
 // loop is the longest frame. Run it on an X display (xvfb-run -a bench_window_cpu).
 #include "ApplicationServices.h"
@@ -8,13 +7,8 @@
 #include "AudioPlaybackController.h"
 #include "BenchSupport.h"
 #include "CueProjectStore.h"
-#include "DesignScaledContainer.h"
-#include "PlayerHeaderView.h"
 #include "ProjectWindow.h"
-#include "TransportPanel.h"
 #include "QuorvelPlayerApp.h"
-#include "WaveformModel.h"
-#include "WaveformSectionView.h"
 #include "WorkspaceContainer.h"
 
 #include <QAbstractEventDispatcher>
@@ -24,7 +18,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <cstdio>
@@ -158,31 +151,6 @@ int main(int argc, char** argv)
     if (!services.store.isProjectOpen())
         bench::fail(QStringLiteral("the show did not open"));
 
-    // The player's sections in the workspace, stacked as the player area does it: laid out for 900
-    // high with 14 of padding, the header at the top, the transport panel at the bottom and the
-    // waveform right above it, all drawn at the scale the window's height allows.
-    quorvel::WaveformModel waveform;
-    auto* workspace = app.projectWindow().workspace();
-    auto* layout = qobject_cast<QVBoxLayout*>(workspace->layout());
-    if (!layout)
-        bench::fail(QStringLiteral("the workspace has no column layout"));
-    auto* playerArea = new quorvel::ui::DesignScaledContainer(900);
-    auto* header = new quorvel::ui::PlayerHeaderView(services, playerArea);
-    auto* section = new quorvel::ui::WaveformSectionView(services, waveform, playerArea);
-    auto* transport =
-        new quorvel::ui::TransportPanel(services, app.projectWindow().keyboardControlFeedback(), playerArea);
-    playerArea->setPlacement([=](const QSizeF& size) {
-        const double padding = 14;
-        const double width = size.width() - 2 * padding;
-        const double transportTop = size.height() - padding - transport->designHeight();
-        const double waveformTop = transportTop - section->designHeight();
-        return std::vector<quorvel::ui::DesignScaledContainer::Placement>{
-            {header, QRectF(padding, padding, width, header->designHeight())},
-            {section, QRectF(padding, waveformTop, width, section->designHeight())},
-            {transport, QRectF(padding, transportTop, width, transport->designHeight())},
-        };
-    });
-    layout->addWidget(playerArea);
     services.store.setSelectedCueID(services.store.project().cues.constFirst().id);
     app.projectWindow().resize(1180, 720);
 

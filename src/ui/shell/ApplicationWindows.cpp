@@ -1,10 +1,13 @@
 #include "ApplicationWindows.h"
 
 #include "ApplicationServices.h"
+#include "ContentView.h"
+#include "CueInspectorView.h"
 #include "CurrentClockWindowController.h"
 #include "ProjectWindow.h"
 #include "SettingsWindow.h"
 #include "TrimEditorWindow.h"
+#include "WorkspaceContainer.h"
 
 namespace quorvel::ui {
 
@@ -25,6 +28,12 @@ ApplicationWindows::~ApplicationWindows()
 void ApplicationWindows::setProjectWindow(ProjectWindow* window)
 {
     m_projectWindow = window;
+    if (window) {
+        // The workspace's inspector opens trim editors here, and its clock opens the fullscreen clock.
+        ContentView* content = window->workspace()->contentView();
+        content->setInspector(new CueInspectorView(m_services, this));
+        connect(content, &ContentView::fullscreenClockRequested, this, [this] { clock().showFullscreen(); });
+    }
     emit windowsChanged();
 }
 

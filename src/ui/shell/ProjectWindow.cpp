@@ -10,6 +10,7 @@
 #include "ProjectFileActions.h"
 #include "ProjectStartView.h"
 #include "WindowErrorAlert.h"
+#include "ContentView.h"
 #include "WorkspaceContainer.h"
 
 #include <QCloseEvent>
@@ -34,6 +35,7 @@ ProjectWindow::ProjectWindow(ApplicationServices& services, QWidget* parent)
     setObjectName(identifier);
     m_pages->addWidget(m_startView);
     m_pages->addWidget(m_workspace);
+    m_workspace->contentView()->installPlayerSections(*m_keyboardFlash);
     setCentralWidget(m_pages);
     resize(startMinimumWidth, startMinimumHeight);
 

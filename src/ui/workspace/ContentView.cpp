@@ -11,6 +11,10 @@
 #include "IconCatalogue.h"
 #include "InspectorMeterRule.h"
 #include "PlayerAreaView.h"
+#include "PlayerHeaderView.h"
+#include "TransportPanel.h"
+#include "WaveformModel.h"
+#include "WaveformSectionView.h"
 #include "PlaylistSidebarView.h"
 #include "ProjectFileActions.h"
 #include "TextEditing.h"
@@ -149,6 +153,47 @@ ContentView::ContentView(ApplicationServices& services, QWidget* parent)
 }
 
 ContentView::~ContentView() = default;
+
+void ContentView::installPlayerSections(KeyboardControlFeedbackFlash& keyboardFeedback)
+{
+    if (!m_waveform)
+        m_waveform = new WaveformModel(this);
+    auto* header = new PlayerHeaderView(m_services);
+    connect(header, &PlayerHeaderView::clockClicked, this, &ContentView::fullscreenClockRequested);
+    auto* transport = new TransportPanel(m_services, keyboardFeedback);
+    // The locks live in the session (and so in the project); the panel shows and changes them.
+    // Both sides announce only real changes, so binding both ways cannot loop.
+    struct LockBinding {
+        bool (WorkspaceSessionState::*sessionValue)() const;
+        void (WorkspaceSessionState::*setSession)(bool);
+        void (WorkspaceSessionState::*sessionChanged)();
+        void (TransportPanel::*setPanel)(bool);
+        void (TransportPanel::*panelChanged)(bool);
+    };
+    const LockBinding bindings[] = {
+        {&WorkspaceSessionState::fadeInLocked, &WorkspaceSessionState::setFadeInLocked,
+         &WorkspaceSessionState::fadeInLockedChanged, &TransportPanel::setFadeInLocked,
+         &TransportPanel::fadeInLockedChanged},
+        {&WorkspaceSessionState::crossfadeLocked, &WorkspaceSessionState::setCrossfadeLocked,
+         &WorkspaceSessionState::crossfadeLockedChanged, &TransportPanel::setCrossfadeLocked,
+         &TransportPanel::crossfadeLockedChanged},
+        {&WorkspaceSessionState::fadeOutLocked, &WorkspaceSessionState::setFadeOutLocked,
+         &WorkspaceSessionState::fadeOutLockedChanged, &TransportPanel::setFadeOutLocked,
+         &TransportPanel::fadeOutLockedChanged},
+        {&WorkspaceSessionState::repeatLocked, &WorkspaceSessionState::setRepeatLocked,
+         &WorkspaceSessionState::repeatLockedChanged, &TransportPanel::setRepeatLocked,
+         &TransportPanel::repeatLockedChanged},
+    };
+    for (const LockBinding& binding : bindings) {
+        (transport->*binding.setPanel)((m_session->*binding.sessionValue)());
+        connect(m_session, binding.sessionChanged, transport,
+                [this, transport, binding] { (transport->*binding.setPanel)((m_session->*binding.sessionValue)()); });
+        connect(transport, binding.panelChanged, m_session, binding.setSession);
+    }
+    m_playerArea->setHeader(header);
+    m_playerArea->setWaveformSection(new WaveformSectionView(m_services, *m_waveform));
+    m_playerArea->setTransportPanel(transport);
+}
 
 void ContentView::setInspector(QWidget* inspector)
 {

@@ -11,11 +11,16 @@ class QToolBar;
 class QToolButton;
 class QVariantAnimation;
 
+namespace quorvel {
+class WaveformModel;
+}
+
 namespace quorvel::ui {
 
 struct ApplicationServices;
 class CueListColumnView;
 class InspectorMeterRule;
+class KeyboardControlFeedbackFlash;
 class PlaylistSidebarView;
 class PlayerAreaView;
 class WidthResizeDivider;
@@ -39,6 +44,9 @@ public:
 
     WorkspaceSessionState& sessionState() const { return *m_session; }
     PlayerAreaView* playerArea() const { return m_playerArea; }
+    // Fills the player area with its header, waveform and transport panel; the transport's
+    // buttons light from the window's keyboard feedback and its locks are the session's.
+    void installPlayerSections(KeyboardControlFeedbackFlash& keyboardFeedback);
     // The inspector column's content (the view takes it over and deletes the one it replaces).
     void setInspector(QWidget* inspector);
     QWidget* inspector() const { return m_inspector; }
@@ -61,6 +69,10 @@ public:
     void importAudio();
     // The cue list's delete button: never the sounding cue; a loaded one is unloaded first.
     void deleteSelectedCue();
+
+signals:
+    // The operator clicked the player's clock: the fullscreen clock should show.
+    void fullscreenClockRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,6 +101,9 @@ private:
     QWidget* m_inspectorColumn;
     QPointer<QWidget> m_inspector;
     QVariantAnimation* m_sidebarSlide;
+    // The waveform of the selected cue: a child made after the columns, so it outlives the
+    // waveform section that reads it.
+    WaveformModel* m_waveform = nullptr;
     // 1 while the sidebar is fully in, 0 while it is out; in between during the slide.
     double m_sidebarReveal = 1;
     WorkspaceColumnLayout m_columnLayout;
