@@ -6,9 +6,12 @@
 #include "AudioFixtures.h"
 #include "AudioPlaybackController.h"
 #include "BenchSupport.h"
+#include "ContentView.h"
 #include "CueProjectStore.h"
+#include "PlayerAreaView.h"
 #include "ProjectWindow.h"
 #include "QuorvelPlayerApp.h"
+#include "WaveformModel.h"
 #include "WorkspaceContainer.h"
 
 #include <QAbstractEventDispatcher>
@@ -154,14 +157,16 @@ int main(int argc, char** argv)
     services.store.setSelectedCueID(services.store.project().cues.constFirst().id);
     app.projectWindow().resize(1180, 720);
 
+    quorvel::ui::ContentView& content = *app.projectWindow().workspace()->contentView();
+    quorvel::ui::PlayerAreaView& playerArea = *content.playerArea();
     FrameRecorder frames;
     // Let the window settle and the waveform be analysed before measuring.
     QEventLoop settle;
     QTimer::singleShot(3000, &settle, &QEventLoop::quit);
     settle.exec();
-    if (!header->isVisible() || !section->isVisible())
-        bench::fail(QStringLiteral("the player sections are not shown"));
-    if (waveform.samples().isEmpty())
+    if (!playerArea.header() || !playerArea.header()->isVisible() || !content.inspector()->isVisible())
+        bench::fail(QStringLiteral("the player sections and the inspector are not shown"));
+    if (!content.waveform() || content.waveform()->samples().isEmpty())
         bench::fail(QStringLiteral("the waveform was not analysed"));
 
     const Phase idle = measure(frames);
@@ -171,9 +176,8 @@ int main(int argc, char** argv)
     const Phase playing = measure(frames);
     services.player.reset();
 
-    std::printf("window CPU over %.0f s each, 1180 x 720, the player's header, waveform and transport panel shown "
-                "at scale %.2f\n",
-                phaseSeconds, playerArea->scale().factor());
+    std::printf("window CPU over %.0f s each, 1180 x 720, the whole workspace shown, the player area at scale %.2f\n",
+                phaseSeconds, playerArea.scale().factor());
     print("idle", idle);
     print("playing", playing);
     std::printf("ratio playing / idle: %.2f; playing costs %.2f %% of one core more than idle\n",

@@ -47,6 +47,8 @@ public:
     // Fills the player area with its header, waveform and transport panel; the transport's
     // buttons light from the window's keyboard feedback and its locks are the session's.
     void installPlayerSections(KeyboardControlFeedbackFlash& keyboardFeedback);
+    // The selected cue's waveform (none before the player's sections are installed).
+    WaveformModel* waveform() const { return m_waveform; }
     // The inspector column's content (the view takes it over and deletes the one it replaces).
     void setInspector(QWidget* inspector);
     QWidget* inspector() const { return m_inspector; }
