@@ -5,6 +5,7 @@
 #include "CueListColumnView.h"
 #include "CueListModel.h"
 #include "CueListView.h"
+#include "DropEvents.h"
 #include "EmptyStateView.h"
 #include "Uuid.h"
 #include "WorkspaceContainer.h"
@@ -53,18 +54,6 @@ QString namesOf(const CueProjectStore& store)
     for (const Cue& cue : store.project().cues)
         names.append(cue.name);
     return names.join(QLatin1Char(' '));
-}
-
-// Sends a drag over `target` at `position` and drops it there; whether the drop was accepted.
-bool dropOn(QWidget* target, const QPoint& position, QMimeData* data)
-{
-    QDragEnterEvent enter(position, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(position, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(target, &move);
-    QDropEvent drop(position, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
 }
 
 } // namespace
@@ -273,7 +262,7 @@ private slots:
         data->setText(text);
         const QRect rect = row >= 0 ? list->visualRect(model.index(row))
                                     : list->visualRect(model.index(model.rowCount() - 1)).translated(0, 60);
-        QCOMPARE(dropOn(list->viewport(), QPoint(40, rect.top() + y), data), accepted);
+        QCOMPARE(quorvel::test::dropOn(list->viewport(), QPoint(40, rect.top() + y), data), accepted);
         QCOMPARE(namesOf(rig.store), order);
         delete data;
     }
@@ -294,14 +283,14 @@ private slots:
 
         QMimeData remote;
         remote.setUrls({QUrl(QStringLiteral("https://example.com/kick.wav"))});
-        QVERIFY(!dropOn(viewport, QPoint(40, 40), &remote));
+        QVERIFY(!quorvel::test::dropOn(viewport, QPoint(40, 40), &remote));
         QCOMPARE(rig.store.project().cues.size(), 0);
 
         QMimeData files;
         files.setUrls({QUrl::fromLocalFile(rig.writeTone(QStringLiteral("kick.wav"))),
                        QUrl(QStringLiteral("https://example.com/other.wav")),
                        QUrl::fromLocalFile(rig.writeTone(QStringLiteral("snare.wav")))});
-        QVERIFY(dropOn(viewport, QPoint(40, 40), &files));
+        QVERIFY(quorvel::test::dropOn(viewport, QPoint(40, 40), &files));
         QCOMPARE(namesOf(rig.store), QStringLiteral("kick snare"));
         QCOMPARE(rig.store.selectedCue()->name, QStringLiteral("snare"));
         QVERIFY(!column->emptyState()->isVisible());
@@ -314,7 +303,7 @@ private slots:
         note.write("not audio");
         note.close();
         text.setUrls({QUrl::fromLocalFile(note.fileName())});
-        QVERIFY(dropOn(viewport, QPoint(40, 40), &text));
+        QVERIFY(quorvel::test::dropOn(viewport, QPoint(40, 40), &text));
         QCOMPARE(rig.store.lastErrorTitle(), std::optional<QString>(QStringLiteral("音源を追加できません")));
         QCOMPARE(rig.store.project().cues.size(), 2);
     }

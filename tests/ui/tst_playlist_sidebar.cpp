@@ -2,6 +2,7 @@
 // in place, and copying a dropped cue into a playlist.
 #include "ApplicationRig.h"
 #include "ContentView.h"
+#include "DropEvents.h"
 #include "ElidedLabel.h"
 #include "PlaylistListModel.h"
 #include "PlaylistListView.h"
@@ -39,17 +40,6 @@ void doubleClick(QWidget* target, const QPoint& position)
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &twice);
     QTest::mouseRelease(target, Qt::LeftButton, {}, position);
-}
-
-bool dropOn(QWidget* target, const QPoint& position, QMimeData* data)
-{
-    QDragEnterEvent enter(position, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(position, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(target, &move);
-    QDropEvent drop(position, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
 }
 
 } // namespace
@@ -198,7 +188,7 @@ private slots:
 
         QMimeData data;
         data.setText(isCueID ? uuidText(source.id) : QStringLiteral("tone2"));
-        QCOMPARE(dropOn(sidebar.list()->viewport(), centreOfRow(sidebar, 1), &data), isCueID);
+        QCOMPARE(quorvel::test::dropOn(sidebar.list()->viewport(), centreOfRow(sidebar, 1), &data), isCueID);
         const QList<Cue> copied = rig.store.project().playlists.at(1).cues;
         QCOMPARE(copied.size(), isCueID ? 1 : 0);
         if (isCueID) {

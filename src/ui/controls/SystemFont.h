@@ -9,6 +9,8 @@ namespace quorvel::ui {
 namespace SystemFont {
 
 QFont font(double pixelSize, QFont::Weight weight = QFont::Normal);
+// The given font (family, style) at a size in pixels and a weight.
+QFont resized(const QFont& base, double pixelSize, QFont::Weight weight);
 
 } // namespace SystemFont
 

@@ -8,6 +8,7 @@
 #include "IconCatalogue.h"
 #include "SafetyLockButton.h"
 #include "SingleLineSlider.h"
+#include "SystemFont.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,14 +39,6 @@ constexpr double gainFieldHeight = 26;
 constexpr double sliderHeight = 22;
 constexpr double scaleHeight = 12;
 
-QFont pixelFont(const QFont& base, int pixels, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
 } // namespace
 
 CueInformationPanel::CueInformationPanel(CueInspectorModel& model, QWidget* parent)
@@ -67,8 +60,8 @@ CueInformationPanel::CueInformationPanel(CueInspectorModel& model, QWidget* pare
     , m_gainSlider(new SingleLineSlider(-60, 30, 0.1, QStringLiteral("音源音量"), QStringLiteral("dBFS"), 18, this))
     , m_gainScale(new CueGainScaleView(this))
 {
-    const QFont body = pixelFont(font(), 13, QFont::Normal);
-    m_title->setFont(pixelFont(font(), 16, QFont::Bold));
+    const QFont body = SystemFont::resized(font(), 13, QFont::Normal);
+    m_title->setFont(SystemFont::resized(font(), 16, QFont::Bold));
     for (QLabel* label : {m_nameLabel, m_notesLabel, m_colorLabel, m_durationLabel, m_gainLabel})
         label->setFont(body);
     m_name->setFont(body);
@@ -85,14 +78,14 @@ CueInformationPanel::CueInformationPanel(CueInspectorModel& model, QWidget* pare
         connect(button, &QAbstractButton::clicked, this, [this, hex = option.hex] { m_model.setColorHex(hex); });
         m_colors.append(button);
     }
-    m_duration->setFont(pixelFont(font(), 14, QFont::DemiBold));
+    m_duration->setFont(SystemFont::resized(font(), 14, QFont::DemiBold));
     m_duration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_trim->setFont(body);
     m_trim->setIcon(IconCatalogue::icon(QStringLiteral("waveform.badge.scissors"), Appearance::of(*this).primaryText()));
-    m_gainField->setFont(pixelFont(font(), 14, QFont::Bold));
+    m_gainField->setFont(SystemFont::resized(font(), 14, QFont::Bold));
     m_gainField->setPlaceholderText(QStringLiteral("音源音量"));
     m_gainField->setAccessibleName(QStringLiteral("音源音量"));
-    m_gainUnit->setFont(pixelFont(font(), 10, QFont::Bold));
+    m_gainUnit->setFont(SystemFont::resized(font(), 10, QFont::Bold));
 
     connect(m_name, &QLineEdit::textEdited, &m_model, &CueInspectorModel::setName);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {

@@ -6,6 +6,7 @@
 #include "SettingsButtonLabel.h"
 #include "SettingsPanel.h"
 #include "ShortcutCapturePanel.h"
+#include "SystemFont.h"
 #include "UserPrompts.h"
 
 #include <QFrame>
@@ -22,14 +23,6 @@ constexpr int changeColumnWidth = 72;
 constexpr int rowHeight = 40;
 constexpr int columnSpacing = 10;
 constexpr int rowPadding = 12;
-
-QFont pixelFont(const QFont& base, int pixels, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
 
 QFrame* divider(QWidget* parent)
 {
@@ -55,11 +48,11 @@ KeyboardShortcutEditor::KeyboardShortcutEditor(KeyboardShortcutDraft& bindings, 
     column->setSpacing(6);
 
     auto* heading = new QLabel(QStringLiteral("コマンドの編集"), this);
-    heading->setFont(pixelFont(font(), 13, QFont::DemiBold));
+    heading->setFont(SystemFont::resized(font(), 13, QFont::DemiBold));
     column->addWidget(heading);
     auto* help = new QLabel(helpText, this);
     help->setWordWrap(true);
-    help->setFont(pixelFont(font(), 10, QFont::Normal));
+    help->setFont(SystemFont::resized(font(), 10, QFont::Normal));
     QPalette helpPalette = help->palette();
     helpPalette.setColor(QPalette::WindowText, appearance.secondaryText());
     help->setPalette(helpPalette);
@@ -85,7 +78,7 @@ KeyboardShortcutEditor::KeyboardShortcutEditor(KeyboardShortcutDraft& bindings, 
         line->addWidget(third);
         rows->addWidget(row);
     };
-    const QFont headerFont = pixelFont(font(), 11, QFont::DemiBold);
+    const QFont headerFont = SystemFont::resized(font(), 11, QFont::DemiBold);
     const auto headerLabel = [&](const QString& text) {
         auto* label = new QLabel(text);
         label->setFont(headerFont);
@@ -97,8 +90,8 @@ KeyboardShortcutEditor::KeyboardShortcutEditor(KeyboardShortcutDraft& bindings, 
     addRow(headerLabel(QStringLiteral("操作")), headerLabel(QStringLiteral("現在のキー")),
            headerLabel(QStringLiteral("変更")), 30);
 
-    const QFont actionFont = pixelFont(font(), 13, QFont::Medium);
-    const QFont keyFont = pixelFont(font(), 13, QFont::Medium);
+    const QFont actionFont = SystemFont::resized(font(), 13, QFont::Medium);
+    const QFont keyFont = SystemFont::resized(font(), 13, QFont::Medium);
     for (const KeyboardShortcutActionID action : KeyboardShortcutActions::allCases()) {
         rows->addWidget(divider(panel));
         auto* title = new QLabel(KeyboardShortcutActions::title(action));
@@ -122,7 +115,7 @@ KeyboardShortcutEditor::KeyboardShortcutEditor(KeyboardShortcutDraft& bindings, 
                          .pixmap(QSize(12, 12), devicePixelRatioF()));
     footer->addWidget(check);
     auto* shared = new QLabel(QStringLiteral("すべてのプロジェクトで同じ設定を使用"), this);
-    shared->setFont(pixelFont(font(), 10, QFont::Normal));
+    shared->setFont(SystemFont::resized(font(), 10, QFont::Normal));
     footer->addWidget(shared);
     footer->addStretch(1);
     auto* reset = new SettingsButtonLabel(QStringLiteral("初期設定に戻す"), std::nullopt, this);

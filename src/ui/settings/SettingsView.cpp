@@ -1,13 +1,14 @@
 #include "SettingsView.h"
 
-#include "ApplicationServices.h"
 #include "Appearance.h"
+#include "ApplicationServices.h"
 #include "BrandLogoView.h"
 #include "CueProjectStore.h"
 #include "KeyboardShortcutEditor.h"
 #include "KeyboardShortcutPreferences.h"
 #include "SettingsButtonLabel.h"
 #include "SettingsPanel.h"
+#include "SystemFont.h"
 #include "UserPrompts.h"
 
 #include <QHBoxLayout>
@@ -19,14 +20,6 @@
 namespace quorvel::ui {
 
 namespace {
-
-QFont pixelFont(const QFont& base, int pixels, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
 
 } // namespace
 
@@ -58,7 +51,7 @@ SettingsView::SettingsView(ApplicationServices& services, QWidget* parent)
     titleRow->setSpacing(10);
     titleRow->addWidget(new BrandLogoView(38, content));
     auto* title = new QLabel(QStringLiteral("Quorvel Player 設定"), content);
-    title->setFont(pixelFont(font(), 17, QFont::Bold));
+    title->setFont(SystemFont::resized(font(), 17, QFont::Bold));
     titleRow->addWidget(title, 1);
     stack->addLayout(titleRow);
 
@@ -67,7 +60,7 @@ SettingsView::SettingsView(ApplicationServices& services, QWidget* parent)
     projectColumn->setContentsMargins(16, 12, 16, 12);
     projectColumn->setSpacing(12);
     auto* projectHeading = new QLabel(QStringLiteral("現在のプロジェクト"), projectPanel);
-    projectHeading->setFont(pixelFont(font(), 13, QFont::DemiBold));
+    projectHeading->setFont(SystemFont::resized(font(), 13, QFont::DemiBold));
     projectColumn->addWidget(projectHeading);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
