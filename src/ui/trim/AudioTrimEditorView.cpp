@@ -472,7 +472,7 @@ void AudioTrimEditorView::applyTrim(bool closeWindow)
     m_draft.trimEnd = end;
     handleTrimBoundaryChange();
     CueProjectStore& store = m_services.store;
-    store.updateCue(current->id, QStringLiteral("trim"), [start, end](Cue& cue) {
+    store.updateCue(current->id, QStringLiteral("trim"), [start = start, end = end](Cue& cue) {
         cue.trimStart = start;
         cue.trimEnd = end;
     });
