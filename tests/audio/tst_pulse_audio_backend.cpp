@@ -129,6 +129,21 @@ ChannelMeasure measure(const std::vector<float>& stereo, int channel, std::size_
     return result;
 }
 
+// The tone's frequency as the median over 0.1 s windows: a wrong rate shifts every window, while a
+// dropout that the machine's load causes (counted by the engine and handled on its own) only
+// spoils the window it falls in.
+double medianWindowFrequency(const std::vector<float>& stereo, int channel, std::size_t begin, std::size_t end)
+{
+    const std::size_t window = std::size_t(sampleRate / 10);
+    std::vector<double> frequencies;
+    for (std::size_t start = begin; start + window <= end; start += window)
+        frequencies.push_back(measure(stereo, channel, start, start + window).frequency);
+    if (frequencies.empty())
+        return 0.0;
+    std::nth_element(frequencies.begin(), frequencies.begin() + frequencies.size() / 2, frequencies.end());
+    return frequencies[frequencies.size() / 2];
+}
+
 // Waits, processing nothing, until `condition` holds or the time is up.
 template <typename Condition>
 bool waitFor(Condition condition, int milliseconds)
@@ -320,7 +335,8 @@ void TestPulseAudioBackend::aPlayedFileArrivesOnTheSink()
     for (int channel = 0; channel < 2; ++channel) {
         const ChannelMeasure measured = measure(recorded, channel, begin, end);
         QVERIFY2(std::abs(measured.peak - 0.5) < 0.01, qPrintable(QString::number(measured.peak)));
-        QVERIFY2(std::abs(measured.frequency - 440.0) < 2.0, qPrintable(QString::number(measured.frequency)));
+        const double frequency = medianWindowFrequency(recorded, channel, begin, end);
+        QVERIFY2(std::abs(frequency - 440.0) < 2.0, qPrintable(QString::number(frequency)));
     }
 }
 
