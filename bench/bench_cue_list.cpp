@@ -117,7 +117,8 @@ int main(int argc, char* argv[])
         switching.baseline.push_back(timeUntilRepainted(baselinePaints,
                                                         [&] { baselineModel.setStringList(names); }));
 
-        const int row = 20 + run;
+        // A row both lists show without scrolling, so both repaint just the rows that changed.
+        const int row = 2 + run % 8;
         selecting.list.push_back(timeUntilRepainted(listPaints, [&] {
             list->selectionModel()->setCurrentIndex(column.model().index(row), QItemSelectionModel::ClearAndSelect);
         }));
@@ -152,5 +153,21 @@ int main(int argc, char* argv[])
         std::printf("%-22s %10.2f %10.2f %10.2f %8.2f\n", name, ours, bench::percentile(series->list, 100), theirs,
                     theirs > 0 ? ours / theirs : 0.0);
     }
+
+    // What one undoable edit must pay before anything else: the store changes a copy of the cue
+    // list while the undo history keeps the old one, so each edit copies the list into memory
+    // never touched before. Measured alone, with every copy kept as the history keeps them.
+    std::vector<double> copies;
+    std::vector<QList<quorvel::Cue>> history;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QList<quorvel::Cue> copy = cues;
+        copy[3].name = QStringLiteral("Copied");
+        copies.push_back(double(timer.nsecsElapsed()) / 1e6);
+        history.push_back(std::move(copy));
+    }
+    std::printf("for reference: copying the %d-cue list for one undoable edit: %.2f ms median (worst %.2f)\n",
+                cueCount, bench::median(copies), bench::percentile(copies, 100));
     return 0;
 }

@@ -154,15 +154,16 @@ void CueProjectStore::moveCue(const QUuid& id, const QUuid& targetID, bool place
     const qsizetype from = indexOfCue(m_project.cues, id);
     if (from < 0 || indexOfCue(m_project.cues, targetID) < 0)
         return;
-    QList<Cue> cues = m_project.cues;
-    const Cue moved = cues.takeAt(from);
-    const qsizetype target = indexOfCue(cues, targetID);
-    cues.insert(placeAfter ? target + 1 : target, moved);
-    if (cues == m_project.cues)
+    // Where the target stands once the moved cue is out of the list, and so where the cue lands.
+    qsizetype target = indexOfCue(m_project.cues, targetID);
+    if (target > from)
+        --target;
+    const qsizetype to = placeAfter ? target + 1 : target;
+    if (to == from)
         return;
     registerUndo();
     CueProject project = m_project;
-    project.cues = cues;
+    project.cues.move(from, to);
     assignProject(project);
     scheduleSave();
 }
@@ -300,11 +301,19 @@ void CueProjectStore::updateCue(const QUuid& id, const std::optional<QString>& c
         return;
     registerUndo(cueCoalescingKey(id, coalescingKey));
     CueProject project = m_project;
-    if (const qsizetype index = indexOfCue(project.cues, id); index >= 0)
+    const qsizetype index = indexOfCue(project.cues, id);
+    if (index >= 0)
         change(project.cues[index]);
-    for (CuePlaylist& playlist : project.playlists)
-        if (const qsizetype index = indexOfCue(playlist.cues, id); index >= 0)
-            change(playlist.cues[index]);
+    for (CuePlaylist& playlist : project.playlists) {
+        // The active playlist holding the very list just changed takes the result, instead of
+        // changing (and so copying) the same cues a second time.
+        if (index >= 0 && playlist.cues.isSharedWith(m_project.cues)) {
+            playlist.cues = project.cues;
+            continue;
+        }
+        if (const qsizetype playlistIndex = indexOfCue(playlist.cues, id); playlistIndex >= 0)
+            change(playlist.cues[playlistIndex]);
+    }
     assignProject(project);
     scheduleSave();
 }

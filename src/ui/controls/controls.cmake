@@ -21,5 +21,6 @@ target_sources(quorvel_ui PRIVATE
   controls/SingleLineSlider.cpp
   controls/SingleLineSliderAccessible.cpp
   controls/SingleLineSliderGeometry.cpp
+  controls/StaticTextCache.cpp
   controls/SystemFont.cpp
 )

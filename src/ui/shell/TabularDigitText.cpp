@@ -19,6 +19,7 @@ bool isAsciiDigit(QChar character)
 TabularDigitText::TabularDigitText(const QFont& font)
     : m_font(font)
     , m_metrics(font)
+    , m_runs(font, 256)
 {
     for (char16_t digit = u'0'; digit <= u'9'; ++digit)
         m_digitAdvance = std::max(m_digitAdvance, m_metrics.horizontalAdvance(QChar(digit)));
@@ -43,7 +44,7 @@ void TabularDigitText::forEachRun(const QString& text, RunVisitor visit) const
             ++end;
         const QString run = text.mid(start, end - start);
         visit(run, false, x);
-        x += m_metrics.horizontalAdvance(run);
+        x += m_runs.width(run);
         start = end;
     }
 }
@@ -52,7 +53,7 @@ double TabularDigitText::width(const QString& text) const
 {
     double total = 0;
     forEachRun(text, [&](const QString& run, bool isDigit, double) {
-        total += isDigit ? m_digitAdvance : m_metrics.horizontalAdvance(run);
+        total += isDigit ? m_digitAdvance : m_runs.width(run);
     });
     return total;
 }
@@ -60,10 +61,9 @@ double TabularDigitText::width(const QString& text) const
 void TabularDigitText::draw(QPainter& painter, const QPointF& baselineStart, const QString& text) const
 {
     painter.save();
-    painter.setFont(m_font);
     forEachRun(text, [&](const QString& run, bool isDigit, double x) {
-        const double centring = isDigit ? (m_digitAdvance - m_metrics.horizontalAdvance(run)) / 2 : 0;
-        painter.drawText(QPointF(baselineStart.x() + x + centring, baselineStart.y()), run);
+        const double centring = isDigit ? (m_digitAdvance - m_runs.width(run)) / 2 : 0;
+        m_runs.draw(painter, QPointF(baselineStart.x() + x + centring, baselineStart.y()), run);
     });
     painter.restore();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StaticTextCache.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
@@ -12,7 +14,8 @@ namespace quorvel::ui {
 // Text whose digits all take the same width, so that a running time or date does not shift as
 // its digits change. Each digit is centred in a cell as wide as the font's widest digit; the
 // other characters keep their own advance. (The font feature for tabular figures cannot be
-// switched on through Qt 6.4.)
+// switched on through Qt 6.4.) The runs are laid out once per object, so an object kept across
+// paints draws its digits without shaping them again.
 class TabularDigitText {
 public:
     explicit TabularDigitText(const QFont& font);
@@ -33,6 +36,7 @@ private:
     QFont m_font;
     QFontMetricsF m_metrics;
     double m_digitAdvance = 0;
+    mutable StaticTextCache m_runs;
 };
 
 } // namespace quorvel::ui

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 
 namespace quorvel::ui {
 
@@ -59,6 +60,12 @@ void CueListModel::synchronize(const QList<Cue>& cues)
     if (cues.isSharedWith(m_cues))
         return;
     const QScopedValueRollback<bool> changing(m_isChangingRows, true);
+    // While rows are removed, moved and inserted, each row names where its cue is (the list shown
+    // so far or the new one), so neither list is copied; the new list is taken whole at the end.
+    m_incoming = cues;
+    m_rowSource.resize(m_keys.size());
+    std::iota(m_rowSource.begin(), m_rowSource.end(), 0);
+    m_isRemappingRows = true;
     // The common change (an edit, a selection saved into the project) keeps every row in place.
     const bool sameRows = cues.size() == m_cues.size()
         && std::equal(cues.cbegin(), cues.cend(), m_cues.cbegin(),
@@ -70,17 +77,22 @@ void CueListModel::synchronize(const QList<Cue>& cues)
         for (int i = 0; i < keys.size(); ++i)
             wanted.insert(keys.at(i), i);
         removeRowsMissingFrom(wanted);
-        QSet<RowKey> present(m_keys.cbegin(), m_keys.cend());
-        QList<RowKey> order;
-        order.reserve(m_keys.size());
-        for (const RowKey& key : keys)
-            if (present.contains(key))
-                order.append(key);
-        moveRowsInto(order);
-        insertRowsFrom(cues, keys);
+        moveRowsInto(wanted);
+        insertRowsFrom(keys);
     }
-    announceChangedRows(cues);
-    m_cues = cues;
+    const QList<Cue> previous = std::exchange(m_cues, cues);
+    const QList<int> sources = std::exchange(m_rowSource, {});
+    m_incoming = {};
+    m_isRemappingRows = false;
+    announceChangedRows(previous, sources);
+}
+
+const Cue& CueListModel::cueAt(int row) const
+{
+    if (!m_isRemappingRows)
+        return m_cues.at(row);
+    const int source = m_rowSource.at(row);
+    return source >= 0 ? m_cues.at(source) : m_incoming.at(-1 - source);
 }
 
 void CueListModel::removeRowsMissingFrom(const QHash<RowKey, int>& wanted)
@@ -93,34 +105,39 @@ void CueListModel::removeRowsMissingFrom(const QHash<RowKey, int>& wanted)
             --row;
         beginRemoveRows({}, row, last);
         m_keys.remove(row, last - row + 1);
-        m_cues.remove(row, last - row + 1);
+        m_rowSource.remove(row, last - row + 1);
         endRemoveRows();
     }
 }
 
-void CueListModel::moveRowsInto(const QList<RowKey>& order)
+void CueListModel::moveRowsInto(const QHash<RowKey, int>& wanted)
 {
-    QHash<RowKey, int> target;
-    target.reserve(order.size());
-    for (int i = 0; i < order.size(); ++i)
-        target.insert(order.at(i), i);
+    // Every remaining row is wanted; its place in the new list orders it among the others.
     QList<int> positions;
     positions.reserve(m_keys.size());
     for (const RowKey& key : std::as_const(m_keys))
-        positions.append(target.value(key));
+        positions.append(wanted.value(key));
     const QList<bool> staysInPlace = longestAscendingRun(positions);
     const auto moves = std::count(staysInPlace.cbegin(), staysInPlace.cend(), false);
     if (moves == 0)
         return;
-    if (moves <= maximumSingleMoves) {
-        // Which rows stay, by key, for the order they end in.
-        QList<bool> keyStays(order.size(), false);
-        for (int row = 0; row < m_keys.size(); ++row)
-            keyStays[positions.at(row)] = staysInPlace.at(row);
-        moveRowsOneByOne(order, keyStays);
-    } else {
-        relayoutRows(order);
+    // The remaining rows in the order they end in, and which of them stay where they are.
+    QList<int> rowsByPosition(m_keys.size());
+    std::iota(rowsByPosition.begin(), rowsByPosition.end(), 0);
+    std::sort(rowsByPosition.begin(), rowsByPosition.end(),
+              [&](int a, int b) { return positions.at(a) < positions.at(b); });
+    QList<RowKey> order;
+    order.reserve(m_keys.size());
+    QList<bool> keyStays;
+    keyStays.reserve(m_keys.size());
+    for (const int row : std::as_const(rowsByPosition)) {
+        order.append(m_keys.at(row));
+        keyStays.append(staysInPlace.at(row));
     }
+    if (moves <= maximumSingleMoves)
+        moveRowsOneByOne(order, keyStays);
+    else
+        relayoutRows(order);
 }
 
 void CueListModel::moveRowsOneByOne(const QList<RowKey>& order, const QList<bool>& staysInPlace)
@@ -137,7 +154,7 @@ void CueListModel::moveRowsOneByOne(const QList<RowKey>& order, const QList<bool
         beginMoveRows({}, from, from, {}, destination);
         const int to = destination > from ? destination - 1 : destination;
         m_keys.move(from, to);
-        m_cues.move(from, to);
+        m_rowSource.move(from, to);
         endMoveRows();
     }
 }
@@ -149,13 +166,13 @@ void CueListModel::relayoutRows(const QList<RowKey>& order)
     oldRow.reserve(m_keys.size());
     for (int row = 0; row < m_keys.size(); ++row)
         oldRow.insert(m_keys.at(row), row);
-    QList<Cue> cues;
-    cues.reserve(order.size());
+    QList<int> sources;
+    sources.reserve(order.size());
     QList<int> newRowOfOld(m_keys.size(), 0);
     for (int row = 0; row < order.size(); ++row) {
         const int old = oldRow.value(order.at(row));
         newRowOfOld[old] = row;
-        cues.append(m_cues.at(old));
+        sources.append(m_rowSource.at(old));
     }
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
@@ -163,12 +180,12 @@ void CueListModel::relayoutRows(const QList<RowKey>& order)
     for (const QModelIndex& index : before)
         after.append(index.isValid() ? this->index(newRowOfOld.at(index.row())) : QModelIndex());
     m_keys = order;
-    m_cues = cues;
+    m_rowSource = sources;
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void CueListModel::insertRowsFrom(const QList<Cue>& cues, const QList<RowKey>& keys)
+void CueListModel::insertRowsFrom(const QList<RowKey>& keys)
 {
     QSet<RowKey> present(m_keys.cbegin(), m_keys.cend());
     // Rows before the first missing one are already in their final places; so, in ascending
@@ -179,26 +196,32 @@ void CueListModel::insertRowsFrom(const QList<Cue>& cues, const QList<RowKey>& k
         int last = row;
         while (last + 1 < keys.size() && !present.contains(keys.at(last + 1)))
             ++last;
+        const int count = last - row + 1;
         beginInsertRows({}, row, last);
+        m_keys.insert(row, count, RowKey{});
+        m_rowSource.insert(row, count, 0);
         for (int i = row; i <= last; ++i) {
-            m_keys.insert(i, keys.at(i));
-            m_cues.insert(i, cues.at(i));
+            m_keys[i] = keys.at(i);
+            m_rowSource[i] = -1 - i;
         }
         endInsertRows();
         row = last;
     }
 }
 
-void CueListModel::announceChangedRows(const QList<Cue>& cues)
+void CueListModel::announceChangedRows(const QList<Cue>& previous, const QList<int>& sources)
 {
-    for (int row = 0; row < cues.size(); ++row) {
-        if (m_cues.at(row) == cues.at(row))
+    // Rows that were already shown and whose cue differs now; inserted rows were announced whole.
+    const auto changed = [&](int row) {
+        const int source = sources.at(row);
+        return source >= 0 && !(previous.at(source) == m_cues.at(row));
+    };
+    for (int row = 0; row < m_cues.size(); ++row) {
+        if (!changed(row))
             continue;
         int last = row;
-        while (last + 1 < cues.size() && !(m_cues.at(last + 1) == cues.at(last + 1)))
+        while (last + 1 < m_cues.size() && changed(last + 1))
             ++last;
-        for (int i = row; i <= last; ++i)
-            m_cues[i] = cues.at(i);
         emit dataChanged(index(row), index(last));
         row = last;
     }
@@ -213,30 +236,30 @@ void CueListModel::setPlayingCueID(const std::optional<QUuid>& cueID)
     for (const std::optional<QUuid>& changed : {previous, cueID}) {
         if (!changed)
             continue;
-        for (int row = 0; row < m_cues.size(); ++row)
-            if (m_cues.at(row).id == *changed)
+        for (int row = 0; row < m_keys.size(); ++row)
+            if (m_keys.at(row).id == *changed)
                 emit dataChanged(index(row), index(row), {isPlayingRole});
     }
 }
 
 int CueListModel::rowOf(const QUuid& cueID) const
 {
-    for (int row = 0; row < m_cues.size(); ++row)
-        if (m_cues.at(row).id == cueID)
+    for (int row = 0; row < m_keys.size(); ++row)
+        if (m_keys.at(row).id == cueID)
             return row;
     return -1;
 }
 
 int CueListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_cues.size());
+    return parent.isValid() ? 0 : int(m_keys.size());
 }
 
 QVariant CueListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_cues.size())
+    if (!index.isValid() || index.row() >= m_keys.size())
         return {};
-    const Cue& cue = m_cues.at(index.row());
+    const Cue& cue = cueAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -267,7 +290,7 @@ QMimeData* CueListModel::mimeData(const QModelIndexList& indexes) const
     if (indexes.isEmpty() || !indexes.constFirst().isValid())
         return nullptr;
     auto* data = new QMimeData;
-    data->setText(uuidText(m_cues.at(indexes.constFirst().row()).id));
+    data->setText(uuidText(m_keys.at(indexes.constFirst().row()).id));
     return data;
 }
 

@@ -34,8 +34,8 @@ public:
     // True while synchronize() changes the rows: a view moving its selection because rows go away
     // is not the operator choosing a cue.
     bool isChangingRows() const { return m_isChangingRows; }
-    const Cue& cueAt(int row) const { return m_cues.at(row); }
-    bool isPlaying(int row) const { return m_playingCueID && m_cues.at(row).id == *m_playingCueID; }
+    const Cue& cueAt(int row) const;
+    bool isPlaying(int row) const { return m_playingCueID && m_keys.at(row).id == *m_playingCueID; }
     // The first row showing this cue, or -1.
     int rowOf(const QUuid& cueID) const;
 
@@ -58,14 +58,20 @@ private:
 
     static QList<RowKey> keysOf(const QList<Cue>& cues);
     void removeRowsMissingFrom(const QHash<RowKey, int>& wanted);
-    void moveRowsInto(const QList<RowKey>& order);
+    void moveRowsInto(const QHash<RowKey, int>& wanted);
     void moveRowsOneByOne(const QList<RowKey>& order, const QList<bool>& staysInPlace);
     void relayoutRows(const QList<RowKey>& order);
-    void insertRowsFrom(const QList<Cue>& cues, const QList<RowKey>& keys);
-    void announceChangedRows(const QList<Cue>& cues);
+    void insertRowsFrom(const QList<RowKey>& keys);
+    void announceChangedRows(const QList<Cue>& previous, const QList<int>& sources);
 
+    // The cues shown, row by row; shared with the store's list, never changed in place.
     QList<Cue> m_cues;
     QList<RowKey> m_keys;
+    // While rows change: the list being brought in, and for each row where its cue is: an index
+    // into m_cues (>= 0) or -1 - an index into m_incoming.
+    QList<Cue> m_incoming;
+    QList<int> m_rowSource;
+    bool m_isRemappingRows = false;
     std::optional<QUuid> m_playingCueID;
     bool m_isChangingRows = false;
 };

@@ -23,12 +23,11 @@ QColor colorOf(const QString& hex)
 }
 
 // Text drawn inside a box of CueRowLayout::lineHeightFactor times the font size, centred on it.
-void drawLine(QPainter& painter, const QRectF& box, const QFont& font, const QString& text)
+void drawLine(QPainter& painter, const QRectF& box, StaticTextCache& texts, const QString& text)
 {
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF& metrics = texts.metrics();
     const double baseline = box.center().y() + (metrics.ascent() - metrics.descent()) / 2;
-    painter.setFont(font);
-    painter.drawText(QPointF(box.left(), baseline), metrics.elidedText(text, Qt::ElideRight, box.width() + 0.5));
+    texts.drawElided(painter, QPointF(box.left(), baseline), text, box.width() + 0.5);
 }
 
 } // namespace
@@ -36,8 +35,8 @@ void drawLine(QPainter& painter, const QRectF& box, const QFont& font, const QSt
 CueRowDelegate::CueRowDelegate(const CueListModel& model, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_model(model)
-    , m_nameFont(SystemFont::font(CueRowLayout::nameFontSize, QFont::DemiBold))
-    , m_fileFont(SystemFont::font(CueRowLayout::detailFontSize, QFont::Medium))
+    , m_names(SystemFont::font(CueRowLayout::nameFontSize, QFont::DemiBold))
+    , m_fileNames(SystemFont::font(CueRowLayout::detailFontSize, QFont::Medium))
     , m_digits(SystemFont::font(CueRowLayout::detailFontSize, QFont::Medium))
 {
 }
@@ -70,10 +69,8 @@ void CueRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const QString number = CueRowLayout::numberText(row);
     const QString widest(CueRowLayout::numberDigits(m_model.rowCount()), QLatin1Char('0'));
     const QString length = TimecodeFormatter::string(cue.effectiveDuration());
-    const QFontMetricsF nameMetrics(m_nameFont);
     const CueRowLayout layout = CueRowLayout::compute(QRectF(option.rect), m_digits.width(widest),
-                                                      m_digits.width(length), nameMetrics.horizontalAdvance(cue.name),
-                                                      isPlaying);
+                                                      m_digits.width(length), m_names.width(cue.name), isPlaying);
 
     const double digitBaseline = layout.number.center().y() + (m_digits.ascent() - (m_digits.height() - m_digits.ascent())) / 2;
     painter->setPen(secondary);
@@ -85,9 +82,9 @@ void CueRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->fillPath(bar, colorOf(cue.colorHex));
 
     painter->setPen(primary);
-    drawLine(*painter, layout.name, m_nameFont, cue.name);
+    drawLine(*painter, layout.name, m_names, cue.name);
     painter->setPen(secondary);
-    drawLine(*painter, layout.fileName, m_fileFont, cue.fileName);
+    drawLine(*painter, layout.fileName, m_fileNames, cue.fileName);
     if (isPlaying) {
         const QColor iconColour = selected ? QColor(Qt::white) : appearance.accent();
         IconCatalogue::icon(QStringLiteral("speaker.wave.2.fill"), iconColour).paint(painter, layout.playingIcon.toRect());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StaticTextCache.h"
 #include "TabularDigitText.h"
 
 #include <QFont>
@@ -22,8 +23,9 @@ public:
 
 private:
     const CueListModel& m_model;
-    QFont m_nameFont;
-    QFont m_fileFont;
+    // Painting is const for Qt; the laid-out texts it keeps are not part of what the rows show.
+    mutable StaticTextCache m_names;
+    mutable StaticTextCache m_fileNames;
     TabularDigitText m_digits;
 };
 

@@ -1,0 +1,72 @@
+#include "StaticTextCache.h"
+
+#include <QPainter>
+#include <QPointF>
+
+#include <cmath>
+
+namespace quorvel::ui {
+
+namespace {
+
+QStaticText plainStaticText(const QString& text, const QFont& font)
+{
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), font);
+    return laidOut;
+}
+
+} // namespace
+
+StaticTextCache::StaticTextCache(const QFont& font, qsizetype capacity)
+    : m_font(font)
+    , m_metrics(font)
+    , m_capacity(capacity)
+{
+}
+
+double StaticTextCache::width(const QString& text)
+{
+    if (const auto found = m_widths.constFind(text); found != m_widths.cend())
+        return *found;
+    makeRoom(m_widths);
+    const double width = m_metrics.horizontalAdvance(text);
+    m_widths.insert(text, width);
+    return width;
+}
+
+const QStaticText& StaticTextCache::laidOut(const QString& text)
+{
+    if (const auto found = m_texts.constFind(text); found != m_texts.cend())
+        return *found;
+    makeRoom(m_texts);
+    return *m_texts.insert(text, plainStaticText(text, m_font));
+}
+
+void StaticTextCache::drawLaidOut(QPainter& painter, const QPointF& baselineStart, const QStaticText& text) const
+{
+    painter.setFont(m_font);
+    // A laid-out text is placed by its top left; its first baseline sits one ascent below.
+    painter.drawStaticText(QPointF(baselineStart.x(), baselineStart.y() - m_metrics.ascent()), text);
+}
+
+void StaticTextCache::draw(QPainter& painter, const QPointF& baselineStart, const QString& text)
+{
+    drawLaidOut(painter, baselineStart, laidOut(text));
+}
+
+void StaticTextCache::drawElided(QPainter& painter, const QPointF& baselineStart, const QString& text,
+                                 double maximumWidth)
+{
+    // Widths differ by fractions of a pixel as a column is resized; whole pixels keep one entry.
+    const ElidedKey key{text, int(std::floor(maximumWidth))};
+    auto found = m_elided.constFind(key);
+    if (found == m_elided.cend()) {
+        makeRoom(m_elided);
+        found = m_elided.insert(key, plainStaticText(m_metrics.elidedText(text, Qt::ElideRight, key.maximumWidth), m_font));
+    }
+    drawLaidOut(painter, baselineStart, *found);
+}
+
+} // namespace quorvel::ui

@@ -1,0 +1,95 @@
+// Text drawn from the cache must land on exactly the pixels that drawing it directly would give:
+// the same baseline, the same ellipsis, the same digit cells.
+#include "StaticTextCache.h"
+#include "SystemFont.h"
+#include "TabularDigitText.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include <functional>
+
+using namespace quorvel::ui;
+
+namespace {
+
+QImage drawn(const std::function<void(QPainter&)>& draw)
+{
+    QImage image(320, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    draw(painter);
+    return image;
+}
+
+bool hasInk(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+    return false;
+}
+
+} // namespace
+
+class StaticTextCacheTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void drawsWhatDirectDrawingDraws_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("maximumWidth");
+        QTest::newRow("fits") << QStringLiteral("開演ベル 01") << 300.0;
+        QTest::newRow("cut with an ellipsis") << QStringLiteral("A very long cue name that cannot fit in the row") << 140.0;
+        QTest::newRow("fractional width") << QStringLiteral("Overture and beginners, please") << 120.6;
+    }
+
+    void drawsWhatDirectDrawingDraws()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, maximumWidth);
+        const QFont font = SystemFont::font(15, QFont::DemiBold);
+        const QFontMetricsF metrics(font);
+        StaticTextCache cache(font);
+        const QPointF baseline(10, 35);
+
+        const QImage direct = drawn([&](QPainter& painter) {
+            painter.setFont(font);
+            painter.drawText(baseline, metrics.elidedText(text, Qt::ElideRight, int(maximumWidth)));
+        });
+        QVERIFY(hasInk(direct));
+        // Twice: once laid out, once from what was kept.
+        for (int pass = 0; pass < 2; ++pass)
+            QCOMPARE(drawn([&](QPainter& painter) { cache.drawElided(painter, baseline, text, maximumWidth); }), direct);
+        QCOMPARE(cache.width(text), metrics.horizontalAdvance(text));
+    }
+
+    void forgetsWhenFullAndStillDraws()
+    {
+        const QFont font = SystemFont::font(13, QFont::Medium);
+        StaticTextCache cache(font, 4);
+        const QImage first = drawn([&](QPainter& painter) { cache.draw(painter, {5, 30}, QStringLiteral("0:03:00")); });
+        for (int i = 0; i < 10; ++i)
+            (void)drawn([&](QPainter& painter) { cache.draw(painter, {5, 30}, QString::number(i)); });
+        QCOMPARE(drawn([&](QPainter& painter) { cache.draw(painter, {5, 30}, QStringLiteral("0:03:00")); }), first);
+    }
+
+    void tabularDigitsKeepTheirCells()
+    {
+        // The same object draws the same text the same way each time, and each digit stays
+        // centred in its cell: "1" and "8" start their cells at the same x.
+        const TabularDigitText digits(SystemFont::font(20, QFont::Bold));
+        const QImage once = drawn([&](QPainter& painter) { digits.draw(painter, {10, 40}, QStringLiteral("01:18")); });
+        QCOMPARE(drawn([&](QPainter& painter) { digits.draw(painter, {10, 40}, QStringLiteral("01:18")); }), once);
+        QCOMPARE(digits.width(QStringLiteral("11")), digits.width(QStringLiteral("88")));
+        QCOMPARE(digits.width(QStringLiteral("1:1")),
+                 2 * digits.digitAdvance() + QFontMetricsF(digits.font()).horizontalAdvance(QStringLiteral(":")));
+    }
+};
+
+QTEST_MAIN(StaticTextCacheTest)
+#include "tst_static_text_cache.moc"
