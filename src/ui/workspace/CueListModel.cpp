@@ -78,7 +78,8 @@ void CueListModel::synchronize(const QList<Cue>& cues)
             wanted.insert(keys.at(i), i);
         removeRowsMissingFrom(wanted);
         moveRowsInto(wanted);
-        insertRowsFrom(keys);
+        if (m_keys.size() < keys.size())
+            insertRowsFrom(keys);
     }
     const QList<Cue> previous = std::exchange(m_cues, cues);
     const QList<int> sources = std::exchange(m_rowSource, {});
