@@ -127,6 +127,10 @@ void CueListModel::moveRowsInto(const QHash<RowKey, int>& wanted)
     std::iota(rowsByPosition.begin(), rowsByPosition.end(), 0);
     std::sort(rowsByPosition.begin(), rowsByPosition.end(),
               [&](int a, int b) { return positions.at(a) < positions.at(b); });
+    if (moves > maximumSingleMoves) {
+        relayoutRows(rowsByPosition);
+        return;
+    }
     QList<RowKey> order;
     order.reserve(m_keys.size());
     QList<bool> keyStays;
@@ -135,10 +139,7 @@ void CueListModel::moveRowsInto(const QHash<RowKey, int>& wanted)
         order.append(m_keys.at(row));
         keyStays.append(staysInPlace.at(row));
     }
-    if (moves <= maximumSingleMoves)
-        moveRowsOneByOne(order, keyStays);
-    else
-        relayoutRows(order);
+    moveRowsOneByOne(order, keyStays);
 }
 
 void CueListModel::moveRowsOneByOne(const QList<RowKey>& order, const QList<bool>& staysInPlace)
@@ -160,19 +161,18 @@ void CueListModel::moveRowsOneByOne(const QList<RowKey>& order, const QList<bool
     }
 }
 
-void CueListModel::relayoutRows(const QList<RowKey>& order)
+void CueListModel::relayoutRows(const QList<int>& oldRowsInNewOrder)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QHash<RowKey, int> oldRow;
-    oldRow.reserve(m_keys.size());
-    for (int row = 0; row < m_keys.size(); ++row)
-        oldRow.insert(m_keys.at(row), row);
+    QList<RowKey> keys;
+    keys.reserve(oldRowsInNewOrder.size());
     QList<int> sources;
-    sources.reserve(order.size());
+    sources.reserve(oldRowsInNewOrder.size());
     QList<int> newRowOfOld(m_keys.size(), 0);
-    for (int row = 0; row < order.size(); ++row) {
-        const int old = oldRow.value(order.at(row));
+    for (int row = 0; row < oldRowsInNewOrder.size(); ++row) {
+        const int old = oldRowsInNewOrder.at(row);
         newRowOfOld[old] = row;
+        keys.append(m_keys.at(old));
         sources.append(m_rowSource.at(old));
     }
     const QModelIndexList before = persistentIndexList();
@@ -180,7 +180,7 @@ void CueListModel::relayoutRows(const QList<RowKey>& order)
     after.reserve(before.size());
     for (const QModelIndex& index : before)
         after.append(index.isValid() ? this->index(newRowOfOld.at(index.row())) : QModelIndex());
-    m_keys = order;
+    m_keys = keys;
     m_rowSource = sources;
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -60,7 +60,7 @@ private:
     void removeRowsMissingFrom(const QHash<RowKey, int>& wanted);
     void moveRowsInto(const QHash<RowKey, int>& wanted);
     void moveRowsOneByOne(const QList<RowKey>& order, const QList<bool>& staysInPlace);
-    void relayoutRows(const QList<RowKey>& order);
+    void relayoutRows(const QList<int>& oldRowsInNewOrder);
     void insertRowsFrom(const QList<RowKey>& keys);
     void announceChangedRows(const QList<Cue>& previous, const QList<int>& sources);
 
