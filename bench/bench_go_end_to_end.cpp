@@ -11,7 +11,8 @@
 //
 // Usage: bench_go_end_to_end [TRIALS [FIRST_GO_TRIALS]]   (default 40 and 10; needs PULSE_SERVER
 // from scripts/sound-server, either server; build with CMAKE_BUILD_TYPE=Release). With GO_TRACE
-// set, the player's state lines are shown and the show is kept (its path is printed).
+// set, the player's state lines and each first GO's time are shown and the show is kept (its path
+// is printed).
 
 #include "BenchSupport.h"
 #include "CueProjectStore.h"
@@ -205,6 +206,8 @@ int main(int argc, char* argv[])
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         settle();
         first.ms.push_back(timeToSound(*capture, "first GO", [&] { send(*player, "togglePlayback"); }));
+        if (qEnvironmentVariableIsSet("GO_TRACE"))
+            std::fprintf(stderr, "first GO %d: %.2f ms\n", i + 1, first.ms.back());
         quit(player);
     }
     first.loadAfter = loadAverage();

@@ -4,7 +4,8 @@
 // stopped and a new one opens the next file). Goal: no underflow.
 //
 // Printed: the underflows the streams counted, the crossfades done, and the latency the streams
-// report (sampled once a second). The same playback without stress runs first as the baseline.
+// report (sampled once a second); during each run, when the engine heard a dropout (an underflow
+// while sound went out) and the buffer it then asked for. The same playback without stress runs first as the baseline.
 //
 // The server must run as a desktop runs it, with real-time scheduling (scripts/sound-server
 // does so, for PulseAudio and PipeWire alike): the thread that moves client data at normal
@@ -21,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QEventLoop>
 #include <QProcess>
@@ -166,10 +168,26 @@ RunResult playWithCrossfades(const QStringList& files, int seconds)
                 result.totals.latencies.push_back(stream->latencySeconds());
         });
 
+        // When each dropout was heard and what the buffer became.
+        QElapsedTimer clock;
+        std::uint64_t underflowsSeen = 0;
+        QTimer watchUnderflows;
+        QObject::connect(&watchUnderflows, &QTimer::timeout, [&] {
+            if (engine.underflowCount() == underflowsSeen)
+                return;
+            underflowsSeen = engine.underflowCount();
+            std::printf("  at %6.1f s: %llu heard so far, buffer now %.1f ms\n", double(clock.elapsed()) / 1000.0,
+                        static_cast<unsigned long long>(underflowsSeen),
+                        engine.outputBufferSeconds(std::nullopt) * 1000.0);
+            std::fflush(stdout);
+        });
+
+        clock.start();
         startNext();
         result.bufferMsAtStart = engine.outputBufferSeconds(std::nullopt) * 1000.0;
         crossfade.start(crossfadeEveryMs);
         sampleLatency.start(1000);
+        watchUnderflows.start(100);
         QEventLoop loop;
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
         loop.exec();

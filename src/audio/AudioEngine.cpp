@@ -46,10 +46,21 @@ AudioEngine::~AudioEngine()
                "AudioEngine", "player objects must be destroyed before the engine");
 }
 
+std::unique_ptr<Voice> AudioEngine::makeVoice() const
+{
+    return std::make_unique<Voice>(std::max(m_format.sampleRate, 8 * m_format.periodFrames));
+}
+
+void AudioEngine::stockSpareVoice()
+{
+    if (!m_spareVoice)
+        m_spareVoice = makeVoice();
+}
+
 Voice* AudioEngine::createVoice()
 {
-    const int ringFrames = std::max(m_format.sampleRate, 8 * m_format.periodFrames);
-    auto voice = std::make_unique<Voice>(ringFrames);
+    // The spare is restocked at the next poll, after the sound has started.
+    std::unique_ptr<Voice> voice = m_spareVoice ? std::move(m_spareVoice) : makeVoice();
     Voice* created = voice.get();
     m_voices[created].voice = std::move(voice);
     updateTimer();
@@ -142,6 +153,7 @@ void AudioEngine::poll()
             detach(item);
     dropFailedOutputs();
     growBuffersAfterUnderflows();
+    stockSpareVoice();
     updateTimer();
     emit polled();
 }
@@ -149,6 +161,7 @@ void AudioEngine::poll()
 bool AudioEngine::openOutput(const std::optional<QString>& deviceUid)
 {
     const bool opened = outputFor(deviceUid) != nullptr;
+    stockSpareVoice();
     updateTimer();
     return opened;
 }

@@ -80,7 +80,9 @@ public:
     // The buffer the device's open stream asks for now, in seconds (0 when none is open).
     double outputBufferSeconds(const std::optional<QString>& deviceUid) const;
 
-    // A new voice, detached, with a ring of about a second.
+    // A new voice, detached, with a ring of about a second. The engine keeps one made ahead (from
+    // openOutput() on, and again at the next poll), so a cue's start does not wait for the ring's
+    // memory.
     Voice* createVoice();
     // The caller is done with the voice (its decoder already stopped); freed once no mixer has it.
     void releaseVoice(Voice* voice);
@@ -127,6 +129,8 @@ private:
     void dropFailedOutputs();
     void growBuffersAfterUnderflows();
     void updateTimer();
+    std::unique_ptr<Voice> makeVoice() const;
+    void stockSpareVoice();
     // Queues a command to an output's mixer, or holds it while a batch is open.
     bool pushTo(EngineOutput& output, const MixerCommand& command);
     void flushBatch();
@@ -135,6 +139,7 @@ private:
     AudioStreamFormat m_format;
     std::vector<std::unique_ptr<EngineOutput>> m_outputs;
     std::map<const Voice*, VoiceEntry> m_voices;
+    std::unique_ptr<Voice> m_spareVoice;
     QTimer m_timer;
     int m_batchDepth = 0;
     std::vector<std::pair<EngineOutput*, MixerCommand>> m_held;

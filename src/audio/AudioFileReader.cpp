@@ -310,12 +310,17 @@ Expected<std::optional<AudioFileReader::DeclaredLength>, AudioFileError> AudioFi
     const AVStream* stream = m_format->streams[m_streamIndex];
     const AVCodecID codec = stream->codecpar->codec_id;
 
+    // Bytes of sample data that a WAV header declares and the file holds in full.
+    std::optional<qint64> waveDataHeld;
     if (isContainer(m_format, "wav")) {
         // FFmpeg treats a data chunk larger than the file like a streamed file's unset size;
         // only the header tells that the file was cut short.
         const std::optional<WaveDataChunk> chunk = WaveDataChunk::read(m_path);
-        if (chunk && chunk->sizeIsDeclared() && chunk->dataOffset + chunk->declaredSize > QFileInfo(m_path).size())
-            return failure(kTruncatedMessage);
+        if (chunk && chunk->sizeIsDeclared()) {
+            if (chunk->dataOffset + chunk->declaredSize > QFileInfo(m_path).size())
+                return failure(kTruncatedMessage);
+            waveDataHeld = chunk->declaredSize;
+        }
     }
     if (isContainer(m_format, "mp3")) {
         const std::optional<Mp3InfoTag> tag = Mp3InfoTag::read(m_path);
@@ -346,7 +351,11 @@ Expected<std::optional<AudioFileReader::DeclaredLength>, AudioFileError> AudioFi
     qint64 frames = framesOfDuration(stream->duration);
     if (codec == AV_CODEC_ID_OPUS)
         frames -= stream->codecpar->initial_padding;
-    return std::optional<DeclaredLength>(DeclaredLength{frames, isContainer(m_format, "ogg")});
+    // PCM frames have a fixed size: a WAV whose data chunk lies in the file in full and holds
+    // every declared frame needs no decode of its end to prove it.
+    const int frameBytes = av_get_bits_per_sample(codec) / 8 * stream->codecpar->ch_layout.nb_channels;
+    const bool waveHoldsAll = waveDataHeld && isPcm(codec) && frameBytes > 0 && frames * frameBytes <= *waveDataHeld;
+    return std::optional<DeclaredLength>(DeclaredLength{frames, isContainer(m_format, "ogg") || waveHoldsAll});
 }
 
 std::optional<AudioFileReader::DeclaredLength> AudioFileReader::declaredMp3Length(const Mp3InfoTag& tag) const

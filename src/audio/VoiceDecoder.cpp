@@ -4,6 +4,7 @@
 #include "StereoConverter.h"
 
 #include <cmath>
+#include <utility>
 
 namespace quorvel::audio {
 
@@ -30,20 +31,14 @@ bool VoiceDecoder::start(std::uint32_t generation, qint64 frame)
 {
     if (m_thread.joinable() || !m_reader)
         return false;
-    const int channels = m_reader->channelCount();
-    m_converter = StereoConverter::create(int(std::lround(m_reader->sampleRate())), channels, m_outputRate);
-    if (!m_converter)
-        return false;
-    m_planar.assign(size_t(channels), std::vector<float>(size_t(kChunkFrames)));
-    m_planarPointers.clear();
-    for (std::vector<float>& buffer : m_planar)
-        m_planarPointers.push_back(buffer.data());
     {
         std::lock_guard lock(m_mutex);
         m_quit = false;
         m_request = Request{generation, frame};
         m_hasRequest = true;
     }
+    // The thread sets up the conversion itself: a starting cue then waits for one setup on the
+    // thread, not for one here and another for the first segment.
     m_thread = std::thread([this] { run(); });
     return true;
 }
@@ -84,11 +79,27 @@ std::unique_ptr<AudioFileReader> VoiceDecoder::stop()
     return std::move(m_reader);
 }
 
+bool VoiceDecoder::setUpConversion()
+{
+    const int channels = m_reader->channelCount();
+    m_converter = StereoConverter::create(int(std::lround(m_reader->sampleRate())), channels, m_outputRate);
+    if (!m_converter)
+        return false;
+    m_converterIsFresh = true;
+    m_planar.assign(size_t(channels), std::vector<float>(size_t(kChunkFrames)));
+    m_planarPointers.clear();
+    for (std::vector<float>& buffer : m_planar)
+        m_planarPointers.push_back(buffer.data());
+    return true;
+}
+
 void VoiceDecoder::run()
 {
+    // Without a conversion every segment ends at once, failed (see beginSegment).
+    (void)setUpConversion();
     bool decoding = false;
     for (;;) {
-        const int room = m_converter->maxOutputFrames(kChunkFrames);
+        const int room = m_converter ? m_converter->maxOutputFrames(kChunkFrames) : 0;
         Request request;
         bool hasRequest = false;
         {
@@ -113,10 +124,11 @@ void VoiceDecoder::run()
 
 bool VoiceDecoder::beginSegment(const Request& request)
 {
-    bool usable = true;
-    if (m_reader->position() != request.frame)
+    bool usable = m_converter != nullptr;
+    if (usable && m_reader->position() != request.frame)
         usable = bool(m_reader->seek(request.frame));
-    if (usable)
+    // A conversion just set up has no history to forget.
+    if (usable && !std::exchange(m_converterIsFresh, false))
         usable = m_converter->reset();
     m_ring.beginSegment(request.generation);
     {

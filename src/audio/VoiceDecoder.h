@@ -28,8 +28,9 @@ public:
     VoiceDecoder(const VoiceDecoder&) = delete;
     VoiceDecoder& operator=(const VoiceDecoder&) = delete;
 
-    // Starts the thread decoding generation `generation` from file frame `frame`. False when the
-    // conversion cannot be set up.
+    // Starts the thread decoding generation `generation` from file frame `frame`. False when it
+    // runs already or has no reader. When the conversion to the output cannot be set up, the
+    // segment ends at once and hasFailed() turns true.
     bool start(std::uint32_t generation, qint64 frame);
     // Decodes from `frame` as generation `generation`, dropping the current one.
     void seek(std::uint32_t generation, qint64 frame);
@@ -48,6 +49,7 @@ private:
     };
 
     void run();
+    bool setUpConversion();
     bool beginSegment(const Request& request);
     // Decodes one chunk into the ring; false when the segment is over (end or failure).
     bool decodeChunk();
@@ -57,7 +59,8 @@ private:
     std::unique_ptr<AudioFileReader> m_reader;
     SampleRing& m_ring;
     const int m_outputRate;
-    std::unique_ptr<StereoConverter> m_converter;
+    std::unique_ptr<StereoConverter> m_converter;  // null when the conversion cannot be set up
+    bool m_converterIsFresh = false;
     std::vector<std::vector<float>> m_planar;
     std::vector<float*> m_planarPointers;
     std::vector<float> m_interleaved;

@@ -6,6 +6,7 @@ add_subdirectory(mixcore)
 add_library(quorvel_audio STATIC
   ${CMAKE_CURRENT_LIST_DIR}/AudioEngine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AudioFilePlayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DecodingWarmUp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EngineOutput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OfflineBackend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OfflineOutputStream.cpp

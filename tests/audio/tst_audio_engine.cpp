@@ -5,10 +5,12 @@
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
 #include "AudioFixtures.h"
+#include "DecodingWarmUp.h"
 #include "NullBackend.h"
 #include "OfflineBackend.h"
 #include "OfflineOutputStream.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -133,6 +135,36 @@ private slots:
             QCOMPARE(out[2 * n + 1], -stair(n));
         }
         QCOMPARE(player->currentTime(), 3000.0 / kRate);
+    }
+
+    // The voice the engine makes ahead when the output opens goes to one player only; the next
+    // player gets a voice of its own.
+    void playersAfterTheOutputOpenedEachHaveTheirOwnVoice()
+    {
+        QVERIFY(m_engine->openOutput(std::nullopt));
+        auto half = open(m_half);
+        auto quarter = open(m_quarter);
+        QVERIFY(half && quarter);
+        QVERIFY(half->play());
+        QVERIFY(quarter->play());
+        const std::vector<float> out = pull(stream(), 1000);
+        QCOMPARE(out.size(), std::size_t(2000));
+        for (float sample : out)
+            QCOMPARE(sample, 0.75f);
+        quarter->pause();
+        const std::vector<float> after = pull(stream(), 100);
+        for (float sample : after)
+            QCOMPARE(sample, 0.5f);
+    }
+
+    // The generated files open and decode (a broken one would leave the first cue to pay for the
+    // warm-up), and nothing of them is left behind.
+    void decodingWarmUpDecodesAndCleansUp()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(DecodingWarmUp::run(folder.path(), kRate));
+        QVERIFY(QDir(folder.path()).isEmpty());
     }
 
     void seeksBeforePlayAreSampleAccurate_data()

@@ -255,6 +255,8 @@ void TestAudioFileReader::initTestCase()
     using C = Content;
     encode("WAV 16-bit", "s16.wav", 44100, 2, {"-c:a", "pcm_s16le"}, L::sourceFrames, C::exact);
     encode("WAV float", "f32.wav", 44100, 2, {"-c:a", "pcm_f32le"}, L::sourceFrames, C::exact);
+    // Three bytes a sample: the length comes from the data chunk's size in whole frames.
+    encode("WAV 24-bit", "s24.wav", 48000, 2, {"-c:a", "pcm_s24le"}, L::sourceFrames, C::exact);
     // Written to a pipe, the header leaves the sizes unset.
     encode("WAV streamed", "streamed.wav", 44100, 2, {"-c:a", "pcm_s16le", "-f", "wav", "pipe:1"}, L::sourceFrames,
         C::exact);
