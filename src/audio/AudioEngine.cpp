@@ -30,7 +30,7 @@ AudioEngine::AudioEngine(AudioBackend& backend, int sampleRate, int periodFrames
     m_format.sampleRate = sampleRate;
     m_format.channels = 2;
     m_format.periodFrames = periodFrames;
-    m_format.bufferFrames = bufferFrames > 0 ? bufferFrames : 2 * periodFrames;
+    m_format.bufferFrames = bufferFrames > 0 ? bufferFrames : std::max(2 * periodFrames, defaultBufferFrames);
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kPollIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &AudioEngine::poll);

@@ -45,10 +45,12 @@ class AudioEngine : public QObject {
 
 public:
     static constexpr int defaultSampleRate = 48000;
-    // 2 ms blocks and a 4 ms device buffer: a GO sounds within a few milliseconds while a server
+    // 1 ms blocks and a 4 ms device buffer: a GO sounds within a few milliseconds while a server
     // with real-time scheduling still keeps up on a loaded machine (bench/bench_go_end_to_end).
-    static constexpr int defaultPeriodFrames = 96;
-    static constexpr int defaultBufferFrames = 2 * defaultPeriodFrames;
+    // The buffer, not the block, decides how much can go wrong under load; the shorter block only
+    // lets a start catch the server's next request sooner.
+    static constexpr int defaultPeriodFrames = 48;
+    static constexpr int defaultBufferFrames = 192;
     static constexpr double maximumBufferSeconds = 0.040;
 
     // Holds the commands sent while it lives; they are queued when the outermost batch ends.
@@ -63,7 +65,8 @@ public:
         AudioEngine& m_engine;
     };
 
-    // `bufferFrames` is the device buffer each stream asks for (0: two periods).
+    // `bufferFrames` is the device buffer each stream asks for (0: two periods, and never less than
+    // defaultBufferFrames).
     explicit AudioEngine(AudioBackend& backend, int sampleRate = defaultSampleRate,
                          int periodFrames = defaultPeriodFrames, QObject* parent = nullptr, int bufferFrames = 0);
     ~AudioEngine() override;

@@ -12,9 +12,17 @@
 namespace quorvel::audio {
 
 namespace {
-// prepareToPlay waits until this many periods are decoded: enough that the first blocks never
-// wait on the decoder, which then keeps well ahead.
+// prepareToPlay waits until this many periods, and at least this much sound, are decoded: enough
+// that the first blocks never wait on the decoder, which then keeps well ahead.
 constexpr int kPreparedPeriods = 4;
+constexpr int kPreparedMilliseconds = 8;
+
+std::uint64_t preparedFrames(const AudioEngine& engine)
+{
+    return std::uint64_t(std::max(kPreparedPeriods * engine.periodFrames(),
+                                  kPreparedMilliseconds * engine.sampleRate() / 1000));
+}
+
 // A decoder this late is stuck; play goes on and the render fills with silence meanwhile.
 constexpr auto kPrepareTimeout = std::chrono::milliseconds(1000);
 
@@ -71,8 +79,7 @@ bool AudioFilePlayer::prepareToPlay()
     }
     // An offline output fills its sources itself before each block; nothing to wait for here.
     if (!m_engine->isPulledByCaller(m_voice))
-        (void)m_decoder->waitUntilReady(m_generation, std::uint64_t(kPreparedPeriods * m_engine->periodFrames()),
-                                        kPrepareTimeout);
+        (void)m_decoder->waitUntilReady(m_generation, preparedFrames(*m_engine), kPrepareTimeout);
     return !m_decoder->hasFailed();
 }
 

@@ -294,8 +294,10 @@ void TestPulseAudioBackend::aToneArrivesOnTheSink()
     const ChannelMeasure right = measure(recorded, 1, begin, end);
     QVERIFY2(std::abs(left.peak - 0.5) < 0.01, qPrintable(QString::number(left.peak)));
     QVERIFY2(std::abs(right.peak - 0.25) < 0.01, qPrintable(QString::number(right.peak)));
-    QVERIFY2(std::abs(left.frequency - 440.0) < 2.0, qPrintable(QString::number(left.frequency)));
-    QVERIFY2(std::abs(right.frequency - 1000.0) < 4.0, qPrintable(QString::number(right.frequency)));
+    const double leftFrequency = medianWindowFrequency(recorded, 0, begin, end);
+    const double rightFrequency = medianWindowFrequency(recorded, 1, begin, end);
+    QVERIFY2(std::abs(leftFrequency - 440.0) < 2.0, qPrintable(QString::number(leftFrequency)));
+    QVERIFY2(std::abs(rightFrequency - 1000.0) < 4.0, qPrintable(QString::number(rightFrequency)));
 }
 
 void TestPulseAudioBackend::aPlayedFileArrivesOnTheSink()
