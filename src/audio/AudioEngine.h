@@ -45,10 +45,10 @@ class AudioEngine : public QObject {
 
 public:
     static constexpr int defaultSampleRate = 48000;
-    // 1 ms blocks and a 4 ms device buffer: a GO sounds within a few milliseconds while a server
-    // with real-time scheduling still keeps up on a loaded machine (bench/bench_go_end_to_end).
-    // The buffer, not the block, decides how much can go wrong under load; the shorter block only
-    // lets a start catch the server's next request sooner.
+    // 1 ms blocks and a 4 ms device buffer: a GO sounds within a few milliseconds
+    // (bench/bench_go_end_to_end). The buffer is what rides out a late wake-up under load (and
+    // grows after a dropout, see above); the short block only lets a start catch the server's next
+    // request sooner.
     static constexpr int defaultPeriodFrames = 48;
     static constexpr int defaultBufferFrames = 192;
     static constexpr double maximumBufferSeconds = 0.040;
