@@ -6,6 +6,7 @@
 #include "WorkspaceContainer.h"
 
 #include <QClipboard>
+#include <QThreadPool>
 
 #include <QAction>
 #include <QLineEdit>
@@ -19,9 +20,12 @@ namespace {
 
 const QString editedName = QStringLiteral("Edited");
 
-// The package has become a plain file: nothing can be saved into it.
+// The package has become a plain file: nothing can be saved into it. The open window analyses the
+// selected cue's waveform on a pool thread and writes its cache into the package; that write must
+// be over first, or it can land in the folder while it is being removed.
 void breakPackage(const QString& package)
 {
+    QThreadPool::globalInstance()->waitForDone();
     QVERIFY(QDir(package).removeRecursively());
     QVERIFY(fixtures::writeBytes(package, "not a folder"));
 }
