@@ -25,8 +25,8 @@ struct DemoShowRecipe {
         QString notes;
         QString colorHex;
         double gainDecibels = 0;
-        std::optional<double> trimStart;
-        std::optional<double> trimEnd;
+        std::optional<double> trimStart{};
+        std::optional<double> trimEnd{};
     };
 
     struct Playlist {
