@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace quorvel;
@@ -219,6 +220,59 @@ private slots:
         QCOMPARE(model.cues(), rig.store.project().cues);
         QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), 1);
         QCOMPARE(model.cueAt(1).name, QStringLiteral("tone2"));
+    }
+
+    // The highlight is always the store's selection, also when the operator empties it: a
+    // Ctrl+click on the chosen row leaves no cue selected, so the delete button has nothing to
+    // delete; a Ctrl+click on another row chooses it, and only a highlighted row is ever deleted.
+    void highlightIsAlwaysTheStoreSelection()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 3));
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        CueListColumnView* column = contentOf(rig).cueList();
+        CueListView* list = column->list();
+        CueListModel& model = column->model();
+        const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualRect(model.index(row)).center());
+        };
+        const auto highlighted = [&]() -> std::optional<QUuid> {
+            const QModelIndexList rows = list->selectionModel()->selectedRows();
+            if (rows.isEmpty())
+                return std::nullopt;
+            return model.cueAt(rows.constFirst().row()).id;
+        };
+        const QList<Cue> cues = rig.store.project().cues;
+
+        click(1, Qt::NoModifier);
+        QCOMPARE(rig.store.selectedCueID(), std::optional<QUuid>(cues.at(1).id));
+        QCOMPARE(highlighted(), rig.store.selectedCueID());
+
+        click(1, Qt::ControlModifier);
+        QCOMPARE(rig.store.selectedCueID(), std::nullopt);
+        QCOMPARE(highlighted(), std::nullopt);
+        QVERIFY(!column->deleteButton()->isEnabled());
+        QTest::mouseClick(column->deleteButton(), Qt::LeftButton);
+        QCOMPARE(namesOf(rig.store), QStringLiteral("tone1 tone2 tone3"));
+
+        click(2, Qt::ControlModifier);
+        QCOMPARE(rig.store.selectedCueID(), std::optional<QUuid>(cues.at(2).id));
+        QCOMPARE(highlighted(), rig.store.selectedCueID());
+        click(0, Qt::ControlModifier);
+        QCOMPARE(rig.store.selectedCueID(), std::optional<QUuid>(cues.at(0).id));
+        QCOMPARE(highlighted(), rig.store.selectedCueID());
+
+        QVERIFY(column->deleteButton()->isEnabled());
+        QTest::mouseClick(column->deleteButton(), Qt::LeftButton);
+        QCOMPARE(namesOf(rig.store), QStringLiteral("tone2 tone3"));
+        QCOMPARE(highlighted(), rig.store.selectedCueID());
+
+        // The store's own changes reach the highlight in both directions too.
+        rig.store.setSelectedCueID(std::nullopt);
+        QCOMPARE(highlighted(), std::nullopt);
+        rig.commands.undo();
+        QCOMPARE(highlighted(), rig.store.selectedCueID());
     }
 
     // A dragged row carries its cue's id; a cue's id dropped on the upper half of a row goes before

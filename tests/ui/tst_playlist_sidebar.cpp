@@ -1,16 +1,21 @@
 // The playlist sidebar: adding, deleting (never the playlist the loaded cue plays from), renaming
-// in place, and copying a dropped cue into a playlist.
+// in place, copying a dropped cue into a playlist and the speaker of the playlist playing; and the
+// header titles of both list columns.
 #include "ApplicationRig.h"
 #include "ContentView.h"
 #include "DropEvents.h"
+#include "Appearance.h"
 #include "ElidedLabel.h"
+#include "IconCatalogue.h"
 #include "PlaylistListModel.h"
 #include "PlaylistListView.h"
+#include "PlaylistRowDelegate.h"
 #include "PlaylistSidebarView.h"
 #include "Uuid.h"
 #include "WorkspaceContainer.h"
 
 #include <QLineEdit>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
@@ -164,6 +169,125 @@ private slots:
         rig.commands.undo();
         QCOMPARE(rig.store.project().playlists.at(1).name, QStringLiteral("プレイリスト 2"));
         QCOMPARE(sidebar.nameLabel()->text(), rig.store.activePlaylistName());
+    }
+
+    // The speaker of the playlist playing is blue, on the active (blue) row as on any other, and
+    // stands out from what lies behind it: every pixel of the glyph is blue, the room around it
+    // is not.
+    void playingSpeakerIsBlueAndStandsOut_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::newRow("on the active row") << true;
+        QTest::newRow("on another row") << false;
+    }
+    void playingSpeakerIsBlueAndStandsOut()
+    {
+        QFETCH(bool, active);
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        const QUuid playing = *rig.store.project().activePlaylistID;
+        rig.store.createPlaylist();
+        rig.store.selectPlaylist(playing);
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        rig.playSelectedCue();
+        if (!active)
+            rig.store.selectPlaylist(rig.store.project().playlists.at(1).id);
+        PlaylistSidebarView& sidebar = sidebarOf(rig);
+        QVERIFY(sidebar.model().rowAt(0).isPlayingFrom);
+        QCOMPARE(sidebar.model().rowAt(0).isActive, active);
+
+        const QImage image = sidebar.list()->viewport()->grab().toImage();
+        const QRectF row = PlaylistRowDelegate::rowRect(sidebar.list()->visualRect(sidebar.model().index(0)));
+        const QString name = PlaylistRowDelegate::elidedName(row, sidebar.model().rowAt(0).name, active, true);
+        const QRect speaker = PlaylistRowDelegate::speakerRect(row, name, active).toRect();
+        const QColor blue = Appearance::of(*sidebar.list()).accent();
+        const QImage glyph = IconCatalogue::icon(QStringLiteral("speaker.wave.2.fill"), blue)
+                                 .pixmap(speaker.size())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(glyph.size(), speaker.size());
+        const auto distance = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        int solid = 0;
+        int around = 0;
+        for (int y = 0; y < glyph.height(); ++y) {
+            for (int x = 0; x < glyph.width(); ++x) {
+                const int alpha = qAlpha(glyph.pixel(x, y));
+                const QColor drawn = image.pixelColor(speaker.topLeft() + QPoint(x, y));
+                if (alpha == 255) {
+                    ++solid;
+                    QVERIFY2(distance(drawn, blue) <= 12, qPrintable(drawn.name()));
+                } else if (alpha == 0) {
+                    ++around;
+                    QVERIFY2(distance(drawn, blue) >= 150, qPrintable(drawn.name()));
+                }
+            }
+        }
+        QVERIFY(solid >= 20);
+        QVERIFY(around >= 20);
+    }
+
+    // The header titles shrink to fit before they are cut: "プレイリスト" down to 75 % of its size,
+    // "音源一覧" down to 80 %; only then is the rest cut at the tail. Measured with the titles as
+    // the window makes them, in their own fonts.
+    void headerTitlesShrinkBeforeTheyAreCut_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<double>("minimumScale");
+        QTest::addColumn<double>("widthShare");  // of the title's width at its full size
+        QTest::addColumn<QString>("expected");   // "whole", "shrunk" or "cut"
+        const QList<std::tuple<QString, int, double>> titles{{"playlistSidebarTitle", 13, 0.75},
+                                                             {"cueListTitle", 16, 0.8}};
+        for (const auto& [title, size, scale] : titles) {
+            QTest::addRow("%s with room", qPrintable(title)) << title << size << scale << 1.1 << "whole";
+            QTest::addRow("%s a little short", qPrintable(title)) << title << size << scale << 0.9 << "shrunk";
+            QTest::addRow("%s near its smallest", qPrintable(title)) << title << size << scale << scale + 0.05 << "shrunk";
+            QTest::addRow("%s too short", qPrintable(title)) << title << size << scale << scale - 0.15 << "cut";
+        }
+    }
+    void headerTitlesShrinkBeforeTheyAreCut()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, pixelSize);
+        QFETCH(double, minimumScale);
+        QFETCH(double, widthShare);
+        QFETCH(QString, expected);
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        const ElidedLabel* shown = rig.window.findChild<ElidedLabel*>(title);
+        QVERIFY(shown);
+        QCOMPARE(shown->font().pixelSize(), pixelSize);
+        QCOMPARE(shown->minimumScaleFactor(), minimumScale);
+        // At the window's own width the title is whole or cut, never clipped.
+        QVERIFY(QFontMetricsF(shown->fittedFont()).horizontalAdvance(shown->displayedText()) <= shown->width());
+
+        // The same title at other widths.
+        ElidedLabel label;
+        label.setFont(shown->font());
+        label.setMinimumScaleFactor(shown->minimumScaleFactor());
+        label.setText(shown->text());
+        const double fullWidth = QFontMetricsF(shown->font()).horizontalAdvance(shown->text());
+        label.resize(int(fullWidth * widthShare), label.sizeHint().height());
+        const QFont font = label.fittedFont();
+        const double drawnWidth = QFontMetricsF(font).horizontalAdvance(label.displayedText());
+        QVERIFY2(drawnWidth <= label.width(), qPrintable(QStringLiteral("%1 > %2").arg(drawnWidth).arg(label.width())));
+        const int smallest = int(std::ceil(pixelSize * minimumScale));
+        if (expected == QStringLiteral("whole")) {
+            QCOMPARE(font.pixelSize(), pixelSize);
+            QCOMPARE(label.displayedText(), shown->text());
+        } else if (expected == QStringLiteral("shrunk")) {
+            QVERIFY(font.pixelSize() < pixelSize);
+            QVERIFY(font.pixelSize() >= smallest);
+            QCOMPARE(label.displayedText(), shown->text());
+        } else {
+            QCOMPARE(font.pixelSize(), smallest);
+            QVERIFY(label.displayedText().endsWith(QChar(0x2026)));
+        }
     }
 
     // A cue's id dropped on a playlist appends a copy of the cue there; other text is refused.

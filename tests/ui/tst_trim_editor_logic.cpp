@@ -10,6 +10,7 @@
 #include "TrimWaveformGeometry.h"
 #include "TrimWaveformMarkers.h"
 
+#include <QFontMetricsF>
 #include <QtTest>
 
 #include <cmath>
@@ -174,29 +175,25 @@ private slots:
     {
         QTest::addColumn<double>("duration");
         QTest::addColumn<double>("width");
-        QTest::addColumn<double>("spacing");
         QTest::addColumn<double>("interval");
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<int>("ticks");
         // 45 minutes on 1200 points: ticks every two minutes, 0:00 to 44:00.
-        QTest::newRow("45 minutes") << 2700.0 << 1200.0 << 40.0 << 120.0
-                                    << QStringList{"0:00", "4:00", "42:00"} << 23;
-        QTest::newRow("two seconds, sub-second labels") << 2.0 << 998.0 << 34.0 << 0.1
+        QTest::newRow("45 minutes") << 2700.0 << 1200.0 << 120.0 << QStringList{"0:00", "4:00", "42:00"} << 23;
+        QTest::newRow("two seconds, sub-second labels") << 2.0 << 998.0 << 0.1
                                                         << QStringList{"0:00.00", "0:01.50"} << 21;
-        QTest::newRow("two hours") << 7200.0 << 998.0 << 52.8 << 600.0 << QStringList{"0:00", "1:00:00"} << 13;
-        QTest::newRow("no duration") << 0.0 << 998.0 << 34.0 << 1.0 << QStringList{} << 0;
+        QTest::newRow("two hours") << 7200.0 << 998.0 << 600.0 << QStringList{"0:00", "1:00:00"} << 13;
+        QTest::newRow("no duration") << 0.0 << 998.0 << 1.0 << QStringList{} << 0;
     }
 
     void ruler()
     {
         QFETCH(double, duration);
         QFETCH(double, width);
-        QFETCH(double, spacing);
         QFETCH(double, interval);
         QFETCH(QStringList, labels);
         QFETCH(int, ticks);
         const TrimRuler ruler(duration, width);
-        QCOMPARE(ruler.labelSpacing(), spacing);
         QCOMPARE(ruler.interval(), interval);
         const QList<TrimRuler::Tick> all = ruler.ticks();
         QCOMPARE(all.size(), ticks);
@@ -212,12 +209,83 @@ private slots:
         }
     }
 
+    // The room kept for a label is the room the longest label takes in the ruler's font, plus a
+    // gap: hundredths need more room than whole seconds, hours more than minutes.
+    void rulerLabelSpacing_data()
+    {
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<double>("interval");
+        QTest::addColumn<QString>("longest");
+        QTest::newRow("seconds") << 45.0 << 5.0 << "0:45";
+        QTest::newRow("hundredths") << 3.72 << 0.1 << "0:03.72";
+        QTest::newRow("ten minutes of hundredths") << 600.0 << 0.5 << "10:00.00";
+        QTest::newRow("45 minutes") << 2700.0 << 120.0 << "45:00";
+        QTest::newRow("ten hours") << 36000.0 << 3600.0 << "10:00:00";
+    }
+
+    void rulerLabelSpacing()
+    {
+        QFETCH(double, duration);
+        QFETCH(double, interval);
+        QFETCH(QString, longest);
+        const QFontMetricsF metrics(TrimRuler::labelFont());
+        const double spacing = TrimRuler::trimRulerLabelSpacing(duration, interval);
+        QVERIFY2(spacing >= metrics.horizontalAdvance(longest) + TrimRuler::labelGap,
+                 qPrintable(QStringLiteral("%1 for %2").arg(spacing).arg(longest)));
+        QVERIFY(spacing >= TrimRuler::minimumLabelSpacing);
+        // Counting every digit as the widest one costs at most a little room per digit.
+        QVERIFY(spacing <= std::max(metrics.horizontalAdvance(longest) + TrimRuler::labelGap + 2 + 2 * longest.size(),
+                                    TrimRuler::minimumLabelSpacing));
+    }
+
+    // However long the file and however far it is zoomed, no two labels the ruler draws overlap,
+    // measured with the labels' own texts in the ruler's font, and every label stays on the ruler.
+    void rulerLabelsNeverOverlap_data()
+    {
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<double>("viewWidth");
+        const QList<double> durations{0.3, 0.75, 1, 2, 3.72, 5, 9.99, 10, 30, 59.5, 60, 61, 90, 600, 2700, 3599,
+                                      3600, 3723, 7200, 36000};
+        // A narrow editor and the usual one.
+        for (const double viewWidth : {500.0, 930.0})
+            for (const double duration : durations)
+                for (const double zoom : {1.0, 1.5, 2.0, 3.0, 4.0, 6.0, 8.0})
+                    QTest::addRow("%g s at zoom %g in %g", duration, zoom, viewWidth) << duration << zoom << viewWidth;
+    }
+
+    void rulerLabelsNeverOverlap()
+    {
+        QFETCH(double, duration);
+        QFETCH(double, zoom);
+        QFETCH(double, viewWidth);
+        const QFontMetricsF metrics(TrimRuler::labelFont());
+        const double width = TrimWaveformGeometry(viewWidth, 300, zoom).contentWidth();
+        double previousRight = -1;
+        QString previous;
+        int labels = 0;
+        for (const TrimRuler::Tick& tick : TrimRuler(duration, width).ticks()) {
+            if (tick.label.isEmpty())
+                continue;
+            ++labels;
+            const double textWidth = metrics.horizontalAdvance(tick.label);
+            QVERIFY2(tick.labelWidth >= textWidth, qPrintable(tick.label));
+            const double textLeft = tick.labelLeft + (tick.labelWidth - textWidth) / 2;
+            QVERIFY2(textLeft >= 0 && textLeft + textWidth <= width, qPrintable(tick.label));
+            QVERIFY2(textLeft >= previousRight,
+                     qPrintable(QStringLiteral("%1 overlaps %2 by %3").arg(tick.label, previous).arg(previousRight - textLeft)));
+            previousRight = textLeft + textWidth;
+            previous = tick.label;
+        }
+        QVERIFY(labels >= 2);
+    }
+
     // Inner labels keep a label's room from both ends of the ruler; the ends always show.
     void rulerLabelRule_data()
     {
         QTest::addColumn<double>("time");
         QTest::addColumn<bool>("shown");
-        // 2700 s on 1200 points: spacing 40, x = time × 1200 / 2700.
+        // 2700 s on 1200 points: a spacing near 40 ("45:00" and a gap), x = time × 1200 / 2700.
         QTest::newRow("start") << 0.0 << true;
         QTest::newRow("end") << 2700.0 << true;
         QTest::newRow("too near the start") << 120.0 << false;  // x 53.3 - 24 < 40
@@ -439,5 +507,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TrimEditorLogicTest)
+// The ruler measures its labels in its font, which needs the application's fonts.
+QTEST_MAIN(TrimEditorLogicTest)
 #include "tst_trim_editor_logic.moc"

@@ -1,11 +1,13 @@
 // The trim waveform as the operator uses it: drags on the markers and on the waveform, the zoom
-// that brings the preview marker to the middle, what it paints and how little a marker change
-// repaints.
+// that brings the preview marker to the middle, what it paints, how little a marker change
+// repaints, and what assistive technology finds in it.
 #include "Appearance.h"
 #include "TrimMarkerLayout.h"
+#include "TrimRulerView.h"
 #include "TrimWaveformCanvas.h"
 #include "TrimWaveformView.h"
 
+#include <QAccessible>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -158,6 +160,32 @@ private slots:
         QVERIFY(brightestBlue(50, 150) < brightestBlue(320, 400) * 0.6);
         QCOMPARE(image.pixelColor(200, 200), appearance.green());
         QCOMPARE(image.pixelColor(600, 200), appearance.red());
+    }
+
+    // The ruler is one element named "元音源の時間目盛り" under the waveform, where it is drawn,
+    // with nothing inside it of its own; it follows the content through a zoom.
+    void rulerIsOneAccessibleElement()
+    {
+        QAccessibleInterface* waveform = QAccessible::queryAccessibleInterface(&canvas());
+        QVERIFY(waveform);
+        QCOMPARE(waveform->text(QAccessible::Name), QStringLiteral("波形"));
+        QAccessibleInterface* ruler = nullptr;
+        for (int i = 0; i < waveform->childCount(); ++i)
+            if (waveform->child(i)->text(QAccessible::Name) == QStringLiteral("元音源の時間目盛り"))
+                ruler = waveform->child(i);
+        QVERIFY(ruler);
+        QCOMPARE(ruler->object(), canvas().ruler());
+        QCOMPARE(ruler->childCount(), 0);
+        QVERIFY(!ruler->state().invisible);
+        const auto rulerOnScreen = [&] {
+            const QRect rect = canvas().layoutGeometry().rulerRect().toAlignedRect();
+            return QRect(canvas().mapToGlobal(rect.topLeft()), rect.size());
+        };
+        QCOMPARE(ruler->rect(), rulerOnScreen());
+        QVERIFY(!canvas().ruler()->ticks().isEmpty());
+        m_view->setZoom(4);
+        QCOMPARE(canvas().ruler()->width(), canvas().width());
+        QCOMPARE(ruler->rect(), rulerOnScreen());
     }
 };
 

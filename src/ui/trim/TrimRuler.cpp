@@ -1,5 +1,9 @@
 #include "TrimRuler.h"
 
+#include "SystemFont.h"
+
+#include <QFontMetricsF>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,14 +12,15 @@ namespace quorvel::ui {
 
 namespace {
 
-int decimalDigits(long long value)
+// The digit that is widest in the label font: a label's digits change from tick to tick, its
+// shape (how many digits, where the separators are) does not.
+QChar widestDigit(const QFontMetricsF& metrics)
 {
-    int digits = 1;
-    while (value >= 10) {
-        value /= 10;
-        ++digits;
-    }
-    return digits;
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    return widest;
 }
 
 } // namespace
@@ -24,21 +29,36 @@ TrimRuler::TrimRuler(double duration, double width)
     : m_duration(duration)
     , m_width(width)
     , m_interval(adaptiveTrimRulerInterval(duration, width))
-    , m_labelSpacing(trimRulerLabelSpacing(duration))
+    , m_labelSpacing(trimRulerLabelSpacing(duration, m_interval))
 {
 }
 
-double TrimRuler::trimRulerLabelSpacing(double duration)
+QFont TrimRuler::labelFont()
 {
-    const long long s = std::isfinite(duration) && duration > 0 ? std::llround(duration) : 0;
-    int characters = 0;
-    if (s < 60)
-        characters = decimalDigits(s) + 1;
-    else if (s < 3600)
-        characters = decimalDigits(s / 60) + 3;
-    else
-        characters = decimalDigits(s / 3600) + 6;
-    return std::max(characters * 6.4 + 8, 34.0);
+    return SystemFont::font(11, QFont::DemiBold);
+}
+
+double TrimRuler::labelWidth(const QString& text)
+{
+    return labelWidth(QFontMetricsF(labelFont()), text);
+}
+
+double TrimRuler::labelWidth(const QFontMetricsF& metrics, const QString& text)
+{
+    return metrics.horizontalAdvance(text) + 2;
+}
+
+double TrimRuler::trimRulerLabelSpacing(double duration, double interval)
+{
+    // No tick lies past the file's end, and a later time never has fewer digits: the duration's
+    // label is as long as any label drawn.
+    const QFontMetricsF metrics(labelFont());
+    QString longest = trimRulerTimeString(duration, interval);
+    const QChar digit = widestDigit(metrics);
+    for (QChar& character : longest)
+        if (character.isDigit())
+            character = digit;
+    return std::max(labelWidth(metrics, longest) + labelGap, minimumLabelSpacing);
 }
 
 double TrimRuler::adaptiveTrimRulerInterval(double duration, double width)
@@ -47,9 +67,8 @@ double TrimRuler::adaptiveTrimRulerInterval(double duration, double width)
         return 1;
     static constexpr std::array<double, 19> candidates{0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1,    2,    5,   10,
                                                        15,   20,   30,   60,  120, 300, 600, 1800, 3600};
-    const double needed = duration * trimRulerLabelSpacing(duration) / width;
     for (double candidate : candidates)
-        if (candidate >= needed)
+        if (candidate >= duration * trimRulerLabelSpacing(duration, candidate) / width)
             return candidate;
     return 3600;
 }
@@ -82,13 +101,18 @@ QList<TrimRuler::Tick> TrimRuler::ticks() const
         return ticks;
     const long long count = static_cast<long long>(std::floor(m_duration / m_interval + 1e-9));
     ticks.reserve(count + 1);
+    const QFontMetricsF metrics(labelFont());
     for (long long j = 0; j <= count; ++j) {
         const double time = double(j) * m_interval;
         Tick tick;
         tick.time = time;
         tick.x = m_width * std::clamp(time / m_duration, 0.0, 1.0);
-        if (shouldShowRegularRulerLabel(time))
+        if (shouldShowRegularRulerLabel(time)) {
             tick.label = trimRulerTimeString(time, m_interval);
+            tick.labelWidth = labelWidth(metrics, tick.label);
+            // Centred under its tick, but never past either end of the ruler.
+            tick.labelLeft = std::clamp(tick.x - tick.labelWidth / 2, 0.0, std::max(m_width - tick.labelWidth, 0.0));
+        }
         ticks.append(tick);
     }
     return ticks;

@@ -1,6 +1,7 @@
 #include "TrimWaveformCanvas.h"
 
 #include "Appearance.h"
+#include "TrimRulerView.h"
 #include "TrimTime.h"
 #include "WaveformDisplaySampler.h"
 
@@ -21,14 +22,6 @@ QFont labelFont()
     QFont font(QStringLiteral("Noto Sans CJK JP"));
     font.setPixelSize(16);
     font.setBold(true);
-    return font;
-}
-
-QFont rulerFont()
-{
-    QFont font(QStringLiteral("Noto Sans CJK JP"));
-    font.setPixelSize(11);
-    font.setWeight(QFont::DemiBold);
     return font;
 }
 
@@ -58,6 +51,7 @@ QColor cyan(const Appearance& appearance)
 
 TrimWaveformCanvas::TrimWaveformCanvas(QWidget* parent)
     : QWidget(parent)
+    , m_ruler(new TrimRulerView(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setMouseTracking(false);
@@ -68,7 +62,7 @@ void TrimWaveformCanvas::invalidateTiles()
 {
     m_tiles.clear();
     m_bars = WaveformDisplaySampler::resample(m_samples, m_geometry.barCount());
-    m_ticks = TrimRuler(m_markers.duration, m_geometry.contentWidth()).ticks();
+    m_ruler->setRuler(m_markers.duration, m_geometry.contentWidth());
     update();
 }
 
@@ -86,6 +80,7 @@ void TrimWaveformCanvas::setLayoutGeometry(const TrimWaveformGeometry& geometry)
                          || geometry.waveformHeight() != m_geometry.waveformHeight();
     m_geometry = geometry;
     setFixedSize(int(std::ceil(geometry.contentWidth())), int(std::ceil(geometry.contentHeight())));
+    m_ruler->setGeometry(geometry.rulerRect().toAlignedRect());
     if (changed)
         invalidateTiles();
 }
@@ -134,14 +129,15 @@ const QPixmap& TrimWaveformCanvas::tile(int index)
         m_tiles.clear();
     const qreal ratio = devicePixelRatioF();
     const double left = double(index) * tileWidth;
-    QPixmap pixmap(QSize(int(std::ceil(tileWidth * ratio)), int(std::ceil(height() * ratio))));
+    const double tileHeight = m_geometry.waveformHeight();
+    QPixmap pixmap(QSize(int(std::ceil(tileWidth * ratio)), int(std::ceil(tileHeight * ratio))));
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     {
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(-left, 0);
-        painter.setClipRect(QRectF(left, 0, tileWidth, height()));
+        painter.setClipRect(QRectF(left, 0, tileWidth, tileHeight));
         paintTile(painter, left, left + tileWidth);
     }
     ++m_paintedTileCount;
@@ -161,25 +157,6 @@ void TrimWaveformCanvas::paintTile(QPainter& painter, double left, double right)
         const auto [first, last] = m_geometry.barRange(left, right, count);
         for (int i = first; i < last; ++i)
             painter.drawRoundedRect(m_geometry.barRect(i, count, m_bars.at(i)), 1, 1);
-    }
-
-    const QRectF ruler = m_geometry.rulerRect();
-    const QColor tickColour = withAlpha(appearance.secondaryText(), 0.8);
-    painter.setFont(rulerFont());
-    const QFontMetricsF metrics(painter.font());
-    for (const TrimRuler::Tick& tick : m_ticks) {
-        const double labelWidth = tick.label.isEmpty() ? 0 : metrics.horizontalAdvance(tick.label) + 2;
-        if (tick.x + labelWidth < left - 1 || tick.x - labelWidth > right + 1)
-            continue;
-        painter.fillRect(QRectF(tick.x - 0.5, ruler.top(), 1, 7), tickColour);
-        if (tick.label.isEmpty())
-            continue;
-        // Centred under its tick, but never past either end of the ruler.
-        const double labelLeft = std::clamp(tick.x - labelWidth / 2, 0.0, std::max(m_geometry.contentWidth() - labelWidth, 0.0));
-        const QRectF labelRect(labelLeft, ruler.top() + 20 - metrics.height() / 2, labelWidth, metrics.height());
-        painter.setPen(appearance.secondaryText());
-        painter.drawText(labelRect, Qt::AlignCenter, tick.label);
-        painter.setPen(Qt::NoPen);
     }
 }
 

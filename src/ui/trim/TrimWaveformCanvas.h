@@ -2,7 +2,6 @@
 
 #include "TrimMarker.h"
 #include "TrimMarkerLayout.h"
-#include "TrimRuler.h"
 #include "TrimWaveformGeometry.h"
 #include "TrimWaveformMarkers.h"
 
@@ -15,10 +14,12 @@
 
 namespace quorvel::ui {
 
-// The scrolled content of the trim waveform: the bars and the ruler, the darkened trimmed areas,
-// the kept part's outline and the three markers, and the drags that move them. The bars and the
-// ruler are painted once per size, zoom, data and palette into tiles at device resolution; a
-// change of the markers repaints only the areas it touches.
+class TrimRulerView;
+
+// The scrolled content of the trim waveform: the bars with the ruler under them, the darkened
+// trimmed areas, the kept part's outline and the three markers, and the drags that move them. The
+// bars are painted once per size, zoom, data and palette into tiles at device resolution; a
+// change of the markers repaints only the areas it touches, none of which reaches the ruler.
 class TrimWaveformCanvas : public QWidget {
     Q_OBJECT
 
@@ -36,6 +37,7 @@ public:
     TrimMarkerLayout markerLayout() const;
     // How many bar tiles have been painted since the canvas was made.
     int paintedTileCount() const { return m_paintedTileCount; }
+    TrimRulerView* ruler() const { return m_ruler; }
 
 signals:
     // START, END or the preview position moved under the pointer.
@@ -59,12 +61,12 @@ private:
     void applyMarkers(const TrimWaveformMarkers& markers);
     void dragTo(double x);
 
+    TrimRulerView* m_ruler;
     TrimWaveformGeometry m_geometry{0, 0, 1};
     TrimWaveformMarkers m_markers;
     QList<float> m_samples;
     // Derived once per size and data.
     QList<float> m_bars;
-    QList<TrimRuler::Tick> m_ticks;
     QHash<int, QPixmap> m_tiles;
     int m_paintedTileCount = 0;
 

@@ -6,6 +6,7 @@ target_sources(quorvel_ui PRIVATE
   trim/TrimKeyboardShortcutMonitor.cpp
   trim/TrimMarkerLayout.cpp
   trim/TrimRuler.cpp
+  trim/TrimRulerView.cpp
   trim/TrimTime.cpp
   trim/TrimTimeComponentBinding.cpp
   trim/TrimTimeComponentFormatStyle.cpp

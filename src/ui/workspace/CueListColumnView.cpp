@@ -7,6 +7,7 @@
 #include "CueListView.h"
 #include "CueProjectStore.h"
 #include "CueRowDelegate.h"
+#include "ElidedLabel.h"
 #include "EmptyStateView.h"
 #include "IconCatalogue.h"
 #include "SystemFont.h"
@@ -14,7 +15,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,11 +49,11 @@ CueListColumnView::CueListColumnView(CueProjectStore& store, AudioPlaybackContro
     setObjectName(QStringLiteral("cueListColumn"));
     m_list->setItemDelegate(new CueRowDelegate(*m_model, m_list));
 
-    auto* title = new QLabel(QStringLiteral("音源一覧"));
+    auto* title = new ElidedLabel;
     title->setObjectName(QStringLiteral("cueListTitle"));
+    title->setText(QStringLiteral("音源一覧"));
     title->setFont(SystemFont::font(16, QFont::Bold));
-    title->setMinimumWidth(0);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->setMinimumScaleFactor(0.8);
     m_addButton->setToolTip(QStringLiteral("音源を追加"));
     m_addButton->setAccessibleName(QStringLiteral("音源を追加"));
     connect(m_addButton, &QToolButton::clicked, this, &CueListColumnView::importRequested);

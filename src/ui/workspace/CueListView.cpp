@@ -46,11 +46,12 @@ void CueListView::selectionChangedInView()
 {
     if (m_isShowingStoreSelection || m_model.isChangingRows())
         return;
+    // The operator chose a row or emptied the selection (Ctrl+click on the chosen row): either way
+    // the store's selection follows, so the highlight always shows what the buttons act on. Rows
+    // that disappear empty the selection too, but only while the rows change, which is no choice.
     const QModelIndexList selected = selectionModel()->selectedRows();
-    // Rows that disappear leave the selection empty on their own; only a chosen row is news.
-    if (selected.isEmpty())
-        return;
-    m_store.setSelectedCueID(m_model.cueAt(selected.constFirst().row()).id);
+    m_store.setSelectedCueID(selected.isEmpty() ? std::nullopt
+                                                : std::optional<QUuid>(m_model.cueAt(selected.constFirst().row()).id));
 }
 
 void CueListView::showStoreSelection()

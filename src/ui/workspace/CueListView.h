@@ -19,7 +19,7 @@ namespace quorvel::ui {
 class CueListModel;
 
 // The list of the active playlist's cues. Its single selection is the store's selected cue, both
-// ways. A row drags its cue's id; a cue id dropped on a row moves that cue before or after the row;
+// ways: the highlight is never anything else, also when the operator empties it. A row drags its cue's id; a cue id dropped on a row moves that cue before or after the row;
 // audio files dropped from outside are imported. Each row has a context menu to play, copy and
 // paste.
 class CueListView : public QListView {

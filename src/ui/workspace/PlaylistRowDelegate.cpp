@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace quorvel::ui {
 
 namespace {
@@ -16,9 +18,33 @@ namespace {
 constexpr double padding = 10;
 constexpr double spacing = 8;
 constexpr double iconSize = 20;
-constexpr double speakerSize = 16;
 
 } // namespace
+
+QFont PlaylistRowDelegate::nameFont(bool isActive)
+{
+    return SystemFont::font(15, isActive ? QFont::Bold : QFont::Medium);
+}
+
+QString PlaylistRowDelegate::elidedName(const QRectF& row, const QString& name, bool isActive, bool isPlayingFrom)
+{
+    const double left = row.left() + padding + iconSize + spacing;
+    const double right = row.right() - padding - (isPlayingFrom ? speakerBacking + spacing : 0);
+    return QFontMetricsF(nameFont(isActive)).elidedText(name, Qt::ElideRight, std::max(0.0, right - left));
+}
+
+QRectF PlaylistRowDelegate::speakerRect(const QRectF& row, const QString& elidedName, bool isActive)
+{
+    const double nameLeft = row.left() + padding + iconSize + spacing;
+    const double backingLeft = nameLeft + QFontMetricsF(nameFont(isActive)).horizontalAdvance(elidedName) + spacing;
+    const double inset = (speakerBacking - speakerSize) / 2;
+    return QRectF(backingLeft + inset, row.center().y() - speakerSize / 2, speakerSize, speakerSize);
+}
+
+QRectF PlaylistRowDelegate::rowRect(const QRect& itemRect)
+{
+    return QRectF(itemRect).adjusted(0, rowGap / 2.0, 0, -rowGap / 2.0);
+}
 
 QSize PlaylistRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
@@ -30,7 +56,7 @@ void PlaylistRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const Appearance appearance = Appearance::fromPalette(option.palette);
     const bool isActive = index.data(PlaylistListModel::isActiveRole).toBool();
     const bool isPlayingFrom = index.data(PlaylistListModel::isPlayingFromRole).toBool();
-    const QRectF row = QRectF(option.rect).adjusted(0, rowGap / 2.0, 0, -rowGap / 2.0);
+    const QRectF row = rowRect(option.rect);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -49,20 +75,21 @@ void PlaylistRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         .paint(painter, QRectF(x, row.center().y() - iconSize / 2, iconSize, iconSize).toRect());
     x += iconSize + spacing;
 
-    const double right = row.right() - padding;
-    const double speakerSpace = isPlayingFrom ? speakerSize + spacing : 0;
-    const QFont font = SystemFont::font(15, isActive ? QFont::Bold : QFont::Medium);
+    const QFont font = nameFont(isActive);
     const QFontMetricsF metrics(font);
-    const QString name = metrics.elidedText(index.data().toString(), Qt::ElideRight, std::max(0.0, right - speakerSpace - x));
+    const QString name = elidedName(row, index.data().toString(), isActive, isPlayingFrom);
     painter->setFont(font);
     painter->setPen(foreground);
     painter->drawText(QPointF(x, row.center().y() + (metrics.ascent() - metrics.descent()) / 2), name);
     if (isPlayingFrom) {
-        // On the blue of the active row the blue speaker would vanish; it is white there.
-        const QColor speaker = isActive ? QColor(Qt::white) : appearance.accent();
-        const double speakerLeft = x + metrics.horizontalAdvance(name) + spacing;
-        IconCatalogue::icon(QStringLiteral("speaker.wave.2.fill"), speaker)
-            .paint(painter, QRectF(speakerLeft, row.center().y() - speakerSize / 2, speakerSize, speakerSize).toRect());
+        const QRectF speaker = speakerRect(row, name, isActive);
+        if (isActive) {
+            // The speaker is blue like the active row: a white disc keeps it apart.
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(Qt::white);
+            painter->drawEllipse(speaker.center(), speakerBacking / 2, speakerBacking / 2);
+        }
+        IconCatalogue::icon(QStringLiteral("speaker.wave.2.fill"), appearance.accent()).paint(painter, speaker.toRect());
     }
     painter->restore();
 }

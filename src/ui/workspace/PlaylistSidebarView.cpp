@@ -54,9 +54,11 @@ PlaylistSidebarView::PlaylistSidebarView(CueProjectStore& store, AudioPlaybackCo
     setObjectName(QStringLiteral("playlistSidebar"));
     const Appearance appearance = Appearance::of(*this);
 
-    auto* title = new QLabel(QStringLiteral("プレイリスト"));
+    auto* title = new ElidedLabel;
+    title->setObjectName(QStringLiteral("playlistSidebarTitle"));
+    title->setText(QStringLiteral("プレイリスト"));
     title->setFont(SystemFont::font(13, QFont::DemiBold));
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->setMinimumScaleFactor(0.75);
     m_addButton->setIcon(IconCatalogue::icon(QStringLiteral("plus"), appearance.primaryText()));
     m_deleteButton->setIcon(IconCatalogue::icon(QStringLiteral("trash"), appearance.primaryText()));
     auto* header = new QHBoxLayout;
