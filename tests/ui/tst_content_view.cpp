@@ -7,15 +7,20 @@
 #include "DesignScaledContainer.h"
 #include "DesignScaledWidget.h"
 #include "EmptyStateView.h"
+#include "ImmediateOutlinedControlButton.h"
+#include "PlaybackTimesPanelView.h"
 #include "PlayerAreaView.h"
+#include "PlayerHeaderView.h"
 #include "PlaylistSidebarView.h"
+#include "TransportPanel.h"
+#include "WaveformModel.h"
+#include "WaveformSectionView.h"
 #include "WidthResizeDivider.h"
 #include "WorkspaceContainer.h"
 #include "WorkspaceSessionState.h"
 
-#include <QPainter>
-#include <QPushButton>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QtTest>
 
 #include <functional>
@@ -30,20 +35,27 @@ Q_DECLARE_METATYPE(ProjectValue)
 
 namespace {
 
-// A section that paints in design units and says its height.
-class FixedHeightSection : public DesignScaledWidget {
-public:
-    explicit FixedHeightSection(double height)
-        : m_height(height)
+// A player area on its own with the window's real sections: header, waveform and transport.
+struct RealPlayerArea {
+    explicit RealPlayerArea(ApplicationRig& rig)
+        : area(rig.store)
+        , header(new PlayerHeaderView(rig.services))
+        , waveform(new WaveformSectionView(rig.services, model))
+        , transport(new TransportPanel(rig.services, rig.window.keyboardControlFeedback()))
     {
+        area.setHeader(header);
+        area.setWaveformSection(waveform);
+        area.setTransportPanel(transport);
     }
-    double designHeightForWidth(double) const override { return m_height; }
 
-protected:
-    void paintDesign(QPainter& painter) override { painter.fillRect(QRectF(QPointF(), designSize()), Qt::gray); }
+    // Where the header's times panel lies in the area.
+    QPoint timesPanelTopLeft() const { return header->timesPanel()->mapTo(&area, QPoint()); }
 
-private:
-    double m_height;
+    WaveformModel model;
+    PlayerAreaView area;
+    PlayerHeaderView* header;
+    WaveformSectionView* waveform;
+    TransportPanel* transport;
 };
 
 ContentView& contentOf(ApplicationRig& rig)
@@ -89,7 +101,7 @@ private slots:
         QCOMPARE(content.playlistSidebar()->geometry().width(), 156);
         QCOMPARE(content.cueList()->geometry().width(), 180);
         QCOMPARE(content.playerArea()->width(), 500);
-        QCOMPARE(content.inspectorColumn()->width(), ContentView::inspectorIdealWidth);
+        QCOMPARE(content.inspectorColumn()->width(), WorkspaceColumnLayout::inspectorIdealWidth);
         QCOMPARE(content.cueList()->geometry().left(), content.playlistSidebar()->geometry().right() + 1 + 7);
         QVERIFY(!content.playerArea()->emptyState()->isVisible());
 
@@ -98,31 +110,132 @@ private slots:
         QCOMPARE(content.playerArea()->emptyState()->title(), QStringLiteral("音源を選択"));
     }
 
-    // Each toolbar toggle flips its column and its help text; the sidebar slides out and its
-    // width comes back with it.
+    // Each toolbar toggle flips its column and its help text. The sidebar slides out and in with
+    // an ease-in-out: stepped through its time, it starts where it is, moves slowly at first,
+    // is half way at half time and ends in place; the player area keeps its least width and its
+    // right edge all along. A toggle in mid-slide turns back from where the sidebar is.
     void toolbarToggles()
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
         rig.window.show();
+        rig.window.resize(1180, 720);
         ContentView& content = contentOf(rig);
+        QTRY_COMPARE(content.width(), 1180);
         QCOMPARE(content.sidebarToggle()->toolTip(), QStringLiteral("プレイリストを閉じる"));
         QCOMPARE(content.inspectorToggle()->toolTip(), QStringLiteral("音源情報を閉じる"));
         QCOMPARE(content.aboutButton()->accessibleName(), QStringLiteral("Quorvel Playerについて"));
 
+        QVariantAnimation& slide = *content.sidebarSlide();
+        QCOMPARE(slide.duration(), 250);
+        int block = content.playlistSidebar()->width() + WidthResizeDivider::stripWidth;
+        int playerRight = content.playerArea()->geometry().right();
+        const auto listLeft = [&] { return content.cueList()->geometry().left(); };
+        // The time is stepped by hand from the moment the slide starts.
+        const auto at = [&](int milliseconds) {
+            slide.setCurrentTime(milliseconds);
+            QVERIFY(content.playerArea()->width() >= 500);
+            QCOMPARE(content.playerArea()->geometry().right(), playerRight);
+            if (listLeft() > 0)
+                QCOMPARE(content.playlistSidebar()->geometry().right() + 1 + WidthResizeDivider::stripWidth, listLeft());
+        };
+
         content.sidebarToggle()->click();
         QVERIFY(!content.sessionState().showPlaylistSidebar());
         QCOMPARE(content.sidebarToggle()->toolTip(), QStringLiteral("プレイリストを開く"));
-        QTRY_VERIFY(!content.playlistSidebar()->isVisible());
-        QCOMPARE(content.cueList()->geometry().left(), 0);
+        QCOMPARE(slide.state(), QAbstractAnimation::Running);
+        slide.pause();
+        QCOMPARE(listLeft(), block);
+        QVERIFY(content.playlistSidebar()->isVisible());
+        at(62);
+        QVERIFY(listLeft() < block);
+        QVERIFY(listLeft() > block - block / 5);
+        at(125);
+        QVERIFY(qAbs(listLeft() - block / 2.0) <= 1);
+        at(188);
+        QVERIFY(listLeft() > 0);
+        QVERIFY(listLeft() < block / 5);
+        at(250);
+        QCOMPARE(listLeft(), 0);
+        QVERIFY(!content.playlistSidebar()->isVisible());
+        slide.stop();
 
         content.inspectorToggle()->click();
         QVERIFY(!content.inspectorColumn()->isVisible());
         QCOMPARE(content.inspectorToggle()->toolTip(), QStringLiteral("音源情報を開く"));
+        block = content.playlistSidebar()->width() + WidthResizeDivider::stripWidth;
+        playerRight = content.playerArea()->geometry().right();
+        QCOMPARE(playerRight, content.width() - 1);
 
         content.sidebarToggle()->click();
-        QTRY_COMPARE(content.cueList()->geometry().left(), content.playlistSidebar()->width() + 7);
+        slide.pause();
+        QCOMPARE(listLeft(), 0);
+        at(125);
+        const int halfWay = listLeft();
+        QVERIFY(qAbs(halfWay - block / 2.0) <= 1);
         QVERIFY(content.playlistSidebar()->isVisible());
+        // Back out from half way: the sidebar does not jump.
+        content.sidebarToggle()->click();
+        slide.pause();
+        QCOMPARE(listLeft(), halfWay);
+        at(250);
+        QCOMPARE(listLeft(), 0);
+        slide.stop();
+        content.sidebarToggle()->click();
+        slide.pause();
+        at(250);
+        QCOMPARE(listLeft(), block);
+        QVERIFY(content.playlistSidebar()->isVisible());
+        slide.stop();
+
+        // A layout that arrives with a project (here undo) shows at once.
+        QVERIFY(rig.store.undoLastChange());
+        QVERIFY(!content.sessionState().showPlaylistSidebar());
+        QCOMPARE(slide.state(), QAbstractAnimation::Stopped);
+        QCOMPARE(listLeft(), 0);
+    }
+
+    // The inspector is 330 wide until its edge is dragged, between 310 and 360; that width is
+    // the window's own, not the project's.
+    void inspectorEdgeDrag()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        rig.window.show();
+        rig.window.resize(1600, 800);
+        ContentView& content = contentOf(rig);
+        QTRY_COMPARE(content.width(), 1600);
+        QVERIFY(reopenWith(rig, [](CueProject&) {}));
+        QCOMPARE(content.inspectorColumn()->width(), 330);
+        const int playerWidth = content.playerArea()->width();
+        WidthResizeDivider* divider = content.inspectorDivider();
+        QVERIFY(divider->isVisible());
+        // Its line is the inspector's first pixel.
+        QCOMPARE(divider->geometry().center().x(), content.inspectorColumn()->geometry().left());
+
+        const QPoint pressed = divider->mapToGlobal(QPoint(3, 50));
+        auto at = [&](int dx) { return divider->mapFromGlobal(pressed + QPoint(dx, 0)); };
+        QTest::mousePress(divider, Qt::LeftButton, {}, at(0));
+        QTest::mouseMove(divider, at(-10));
+        QTest::mouseMove(divider, at(-20));
+        QCOMPARE(content.inspectorColumn()->width(), 350);
+        QCOMPARE(content.playerArea()->width(), playerWidth - 20);
+        QCOMPARE(content.inspectorColumn()->geometry().right(), content.width() - 1);
+        QTest::mouseMove(divider, at(-200));
+        QCOMPARE(content.inspectorColumn()->width(), 360);
+        QTest::mouseMove(divider, at(200));
+        QCOMPARE(content.inspectorColumn()->width(), 310);
+        QTest::mouseRelease(divider, Qt::LeftButton, {}, at(200));
+        QCOMPARE(content.inspectorColumn()->width(), 310);
+        QVERIFY(!rig.store.hasUnsavedChanges());
+        QVERIFY(!rig.store.canUndo());
+
+        // Hidden and shown again, it comes back at the width it was given.
+        content.toggleInspector();
+        QVERIFY(!divider->isVisible());
+        QCOMPARE(content.playerArea()->geometry().right(), content.width() - 1);
+        content.toggleInspector();
+        QCOMPARE(content.inspectorColumn()->width(), 310);
     }
 
     void layoutChangesArePersisted_data()
@@ -421,44 +534,76 @@ private slots:
         QVERIFY(rig.prompts.mismatches.isEmpty());
     }
 
+    // With the real sections at the design height: the header on the top padding, at least
+    // 4 points of space, the waveform, and the transport ending on the bottom padding, each at its
+    // own height and none over another, at every width (the times panel grows with the width).
+    void playerAreaSectionsKeepTheirPlaces_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("the least width") << 500;
+        QTest::newRow("compact times") << 700;
+        QTest::newRow("times at full size") << 1200;
+        QTest::newRow("wide") << 2400;
+    }
+    void playerAreaSectionsKeepTheirPlaces()
+    {
+        QFETCH(int, width);
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        RealPlayerArea player(rig);
+        player.area.resize(width, 900);
+        player.area.show();
+        QCOMPARE(player.area.scale().factor(), 1.0);
+
+        const QRect header = player.header->geometry();
+        const QRect waveform = player.waveform->geometry();
+        const QRect transport = player.transport->geometry();
+        QCOMPARE(header, QRect(14, 14, width - 28, int(player.header->designHeight())));
+        QCOMPARE(waveform.height(), int(WaveformSectionView::sectionDesignHeight));
+        QCOMPARE(transport.height(), int(player.transport->designHeight()));
+        QCOMPARE(waveform.left(), 14);
+        QCOMPARE(transport.left(), 14);
+        QVERIFY(waveform.top() - (header.bottom() + 1) >= 4);
+        QCOMPARE(transport.top(), waveform.bottom() + 1);
+        QCOMPARE(transport.bottom() + 1, 900 - 14);
+
+        const QRect times(player.timesPanelTopLeft(), player.header->timesPanel()->size());
+        QVERIFY(times.height() > 0);
+        QVERIFY(times.bottom() <= header.bottom());
+        QVERIFY(!times.intersects(waveform));
+    }
+
     // Laid out for 900 high: at 450 the area is drawn at half size over its full width, and a
-    // control in a section is hit where it is drawn.
+    // transport button is hit where it is drawn.
     void playerAreaScalesDown()
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        PlayerAreaView area(rig.store);
-        auto* header = new FixedHeightSection(120);
-        auto* transport = new DesignScaledContainer(200);
-        auto* play = new QPushButton(QStringLiteral("再生"), transport);
-        transport->setPlacement([play](const QSizeF&) {
-            return std::vector<DesignScaledContainer::Placement>{{play, QRectF(10, 20, 200, 60)}};
-        });
-        auto* waveform = new FixedHeightSection(0);
-        area.setHeader(header);
-        area.setTransportPanel(transport);
-        area.setWaveformSection(waveform);
+        RealPlayerArea player(rig);
+        PlayerAreaView& area = player.area;
         area.resize(600, 450);
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
 
         QCOMPARE(area.scale().factor(), 0.5);
-        QCOMPARE(header->geometry(), QRect(7, 7, 586, 60));
-        QCOMPARE(header->designScale(), 0.5);
-        // The transport sits on the padding at the bottom; the waveform takes what is left
-        // after the 4-point space below the header.
-        QCOMPARE(transport->geometry(), QRect(7, 343, 586, 100));
-        QCOMPARE(waveform->geometry().top(), 69);
-        QCOMPARE(waveform->geometry().bottom() + 1, 343);
+        QCOMPARE(player.header->geometry(), QRect(7, 7, 586, int(player.header->designHeight() / 2)));
+        QCOMPARE(player.header->scale().factor(), 0.5);
+        QCOMPARE(player.transport->scale().factor(), 0.5);
+        QCOMPARE(player.transport->geometry().bottom() + 1, 450 - 7);
+        QVERIFY(player.waveform->geometry().top() - (player.header->geometry().bottom() + 1) >= 2);
 
-        QSignalSpy clicks(play, &QPushButton::clicked);
-        const QPoint drawnAt(7 + 5 + 2, 343 + 10 + 2);
-        QCOMPARE(area.childAt(drawnAt), play);
-        QTest::mouseClick(play, Qt::LeftButton, {}, play->mapFrom(&area, drawnAt));
-        QCOMPARE(clicks.count(), 1);
+        ImmediateOutlinedControlButton& play = player.transport->button(KeyboardControlFeedback::play);
+        QCOMPARE(play.height(), 60);
+        const QPoint drawnAt = play.mapTo(&area, play.rect().center());
+        QWidget* hit = area.childAt(drawnAt);
+        QVERIFY(hit == &play || play.isAncestorOf(hit));
+        QTest::mouseClick(&play, Qt::LeftButton, {}, play.mapFrom(&area, drawnAt));
+        rig.playbackScheduler.advance(0.2);
+        QVERIFY(rig.player.isPlaying());
+        rig.player.reset();
 
         rig.store.setSelectedCueID(std::nullopt);
-        QVERIFY(!header->isVisible());
+        QVERIFY(!player.header->isVisible());
         QVERIFY(area.emptyState()->isVisible());
         QCOMPARE(area.emptyState()->geometry(), QRect(7, 7, 586, 436));
     }

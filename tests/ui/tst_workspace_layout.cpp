@@ -46,6 +46,48 @@ private slots:
         QTEST(layout.cueListMaximum, "listMaximum");
     }
 
+    // The inspector keeps the width it was given (330 until its edge is dragged, within 310 to
+    // 360) whatever the window's width, and gives way only where the window is too narrow for the
+    // left columns at their least; the left columns get the rest.
+    void inspectorWidth_data()
+    {
+        QTest::addColumn<double>("width");  // of the window's content
+        QTest::addColumn<bool>("showsSidebar");
+        QTest::addColumn<bool>("showsInspector");
+        QTest::addColumn<double>("chosen");
+        QTest::addColumn<double>("inspector");
+        QTest::addColumn<double>("inspectorMaximum");
+        QTest::newRow("the window at its least") << 1180.0 << true << true << 330.0 << 330.0 << 360.0;
+        QTest::newRow("widened to its most at the window's least") << 1180.0 << true << true << 360.0 << 360.0 << 360.0;
+        QTest::newRow("a wide window does not widen it") << 1920.0 << true << true << 330.0 << 330.0 << 360.0;
+        QTest::newRow("narrowed to its least in a wide window") << 1920.0 << true << true << 310.0 << 310.0 << 360.0;
+        QTest::newRow("given more than its most") << 1920.0 << true << true << 500.0 << 360.0 << 360.0;
+        QTest::newRow("given less than its least") << 1920.0 << true << true << 100.0 << 310.0 << 360.0;
+        QTest::newRow("a narrower window: it gives way") << 1130.0 << true << true << 360.0 << 316.0 << 316.0;
+        QTest::newRow("narrower still: at its least") << 1000.0 << true << true << 330.0 << 310.0 << 310.0;
+        QTest::newRow("no sidebar: the left columns need less") << 1000.0 << false << true << 330.0 << 313.0 << 313.0;
+        QTest::newRow("hidden") << 1180.0 << true << false << 330.0 << 0.0 << 360.0;
+    }
+    void inspectorWidth()
+    {
+        QFETCH(double, width);
+        QFETCH(bool, showsSidebar);
+        QFETCH(bool, showsInspector);
+        QFETCH(double, chosen);
+        const WorkspaceColumnLayout layout =
+            WorkspaceColumnLayout::compute(width, showsSidebar, showsInspector, 160, 260, chosen);
+        QTEST(layout.inspectorWidth, "inspector");
+        QTEST(layout.inspectorMaximum, "inspectorMaximum");
+        const WorkspaceColumnLayout left =
+            WorkspaceColumnLayout::compute(width - layout.inspectorWidth, showsSidebar, 160, 260);
+        QCOMPARE(layout.sidebarWidth, left.sidebarWidth);
+        QCOMPARE(layout.cueListWidth, left.cueListWidth);
+        const double gaps = (showsSidebar ? 2 : 1) * WorkspaceColumnLayout::dividerWidth;
+        const double playerArea = width - layout.inspectorWidth - layout.sidebarWidth - layout.cueListWidth - gaps;
+        if (layout.inspectorWidth > WorkspaceColumnLayout::inspectorMinimumWidth || !showsInspector)
+            QVERIFY(playerArea >= WorkspaceColumnLayout::playerAreaMinimumWidth);
+    }
+
     // A drag follows the pointer from the width at its start, stops at the bounds, and the next
     // drag starts from where the last one left the width. In a narrow window the first movement
     // brings an out-of-range stored width into the range.

@@ -82,19 +82,24 @@ std::vector<DesignScaledContainer::Placement> PlayerAreaView::place(const QSizeF
     const double headerHeight = m_header ? designHeightOf(*m_header, width) : 0;
     const double transportHeight = m_transport ? designHeightOf(*m_transport, width) : 0;
     double waveformHeight = m_waveform ? designHeightOf(*m_waveform, width) : 0;
-    const double room = content.height() - headerHeight - transportHeight - minimumSpace;
+    const double room = content.height() - headerHeight - transportHeight;
     // A waveform with no height of its own takes all the room the flexible space leaves.
     if (m_waveform && waveformHeight <= 0)
-        waveformHeight = std::max(0.0, room);
+        waveformHeight = std::max(0.0, room - minimumSpace);
+    // Stacked from the top: the flexible space takes what the sections leave, so the transport
+    // ends on the bottom padding. Were the sections ever taller than the area, the space keeps its
+    // least and the transport runs into the padding rather than over the waveform.
+    const double space = std::max(minimumSpace, room - waveformHeight);
+    const double waveformTop = content.top() + headerHeight + space;
+    const double transportTop = waveformTop + waveformHeight;
 
     std::vector<Placement> placements;
     if (m_header)
         placements.push_back({m_header, QRectF(content.left(), content.top(), width, headerHeight)});
-    const double transportTop = content.bottom() - transportHeight;
+    if (m_waveform)
+        placements.push_back({m_waveform, QRectF(content.left(), waveformTop, width, waveformHeight)});
     if (m_transport)
         placements.push_back({m_transport, QRectF(content.left(), transportTop, width, transportHeight)});
-    if (m_waveform)
-        placements.push_back({m_waveform, QRectF(content.left(), transportTop - waveformHeight, width, waveformHeight)});
     return placements;
 }
 

@@ -15,14 +15,16 @@ inline constexpr double navigationHeight = 98;
 inline constexpr double playHeight = 120;
 inline constexpr double fadeButtonHeight = 70;
 inline constexpr double lockWidth = 32;
-inline constexpr double lockHeight = 26;
+// The locks and the fade-time fields keep to their least heights (24): with them the panel leaves
+// the player area the room for the 4-point space under the header at its design height of 900.
+inline constexpr double lockHeight = 24;
 
 inline constexpr double editorLineSpacing = 8;
 inline constexpr double editorItemSpacing = 6;
-inline constexpr double editorValueLineHeight = 28;
+inline constexpr double editorValueLineHeight = 24;
 inline constexpr double editorHeight = lockHeight + editorLineSpacing + editorValueLineHeight;
 inline constexpr double fieldWidth = 58;
-inline constexpr double fieldHeight = 26;
+inline constexpr double fieldHeight = 24;
 
 inline constexpr double fadePanelHorizontalPadding = 8;
 inline constexpr double fadePanelVerticalPadding = 6;

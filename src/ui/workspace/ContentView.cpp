@@ -25,6 +25,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -77,6 +78,7 @@ ContentView::ContentView(ApplicationServices& services, QWidget* parent)
     , m_cueListDivider(new WidthResizeDivider(m_columns))
     , m_playerArea(new PlayerAreaView(services.store, m_columns))
     , m_inspectorColumn(new QWidget(m_columns))
+    , m_inspectorDivider(new WidthResizeDivider(m_columns, WidthResizeDivider::Column::onRight))
     , m_sidebarSlide(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("contentView"));
@@ -87,15 +89,13 @@ ContentView::ContentView(ApplicationServices& services, QWidget* parent)
     fillWith(*m_playerArea, appearance.windowBackground());
     m_sidebarDivider->setObjectName(QStringLiteral("playlistSidebarDivider"));
     m_cueListDivider->setObjectName(QStringLiteral("cueListDivider"));
+    m_inspectorDivider->setObjectName(QStringLiteral("inspectorDivider"));
     m_inspectorColumn->setObjectName(QStringLiteral("inspectorColumn"));
     auto* inspectorLayout = new QHBoxLayout(m_inspectorColumn);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
     inspectorLayout->setSpacing(0);
-    // A hairline sets the inspector apart from the player area.
-    auto* inspectorEdge = new QWidget;
-    inspectorEdge->setFixedWidth(1);
-    fillWith(*inspectorEdge, appearance.separator());
-    inspectorLayout->addWidget(inspectorEdge);
+    // The inspector's divider draws the hairline that sets the column apart, on this first pixel.
+    inspectorLayout->addSpacing(1);
 
     // Toolbar: the navigation group, then the inspector toggle at the trailing end.
     m_toolbar->setObjectName(QStringLiteral("workspaceToolbar"));
@@ -136,10 +136,18 @@ ContentView::ContentView(ApplicationServices& services, QWidget* parent)
 
     connect(m_sidebarDivider, &WidthResizeDivider::widthDragged, m_session, &WorkspaceSessionState::setPlaylistSidebarWidth);
     connect(m_cueListDivider, &WidthResizeDivider::widthDragged, m_session, &WorkspaceSessionState::setAudioListWidth);
+    // The inspector's width belongs to this window only: it is not stored in the project.
+    connect(m_inspectorDivider, &WidthResizeDivider::widthDragged, this, [this](double width) {
+        m_inspectorWidth = width;
+        layoutColumns();
+    });
     connect(m_session, &WorkspaceSessionState::playlistSidebarWidthChanged, this, &ContentView::layoutColumns);
     connect(m_session, &WorkspaceSessionState::audioListWidthChanged, this, &ContentView::layoutColumns);
     connect(m_session, &WorkspaceSessionState::showInspectorChanged, this, &ContentView::showsInspectorChanged);
-    connect(m_session, &WorkspaceSessionState::showPlaylistSidebarChanged, this, [this] { showsSidebarChanged(false); });
+    // Only the toolbar's toggle slides the sidebar; a project loaded, undone or redone shows its
+    // layout at once.
+    connect(m_session, &WorkspaceSessionState::showPlaylistSidebarChanged, this,
+            [this] { showsSidebarChanged(m_isTogglingSidebar); });
 
     connect(m_cueList, &CueListColumnView::importRequested, this, &ContentView::importAudio);
     connect(m_cueList, &CueListColumnView::deleteRequested, this, &ContentView::deleteSelectedCue);
@@ -208,9 +216,9 @@ void ContentView::setInspector(QWidget* inspector)
 
 void ContentView::togglePlaylistSidebar()
 {
-    const bool showing = !m_session->showPlaylistSidebar();
-    m_session->setShowPlaylistSidebar(showing);
-    showsSidebarChanged(true);
+    // The session announces the change; the flag tells the handler to slide rather than jump.
+    const QScopedValueRollback<bool> toggling(m_isTogglingSidebar, true);
+    m_session->setShowPlaylistSidebar(!m_session->showPlaylistSidebar());
 }
 
 void ContentView::toggleInspector()
@@ -292,14 +300,17 @@ void ContentView::layoutColumns()
     const int total = m_columns->width();
     const int height = m_columns->height();
     const bool showsInspector = m_session->showInspector();
-    const int inspectorWidth = showsInspector ? inspectorIdealWidth : 0;
-    const double leftWidth = total - inspectorWidth;
+    const bool showsSidebar = m_session->showPlaylistSidebar();
     const double storedSidebar = m_session->playlistSidebarWidth();
     const double storedList = m_session->audioListWidth();
-    m_columnLayout =
-        WorkspaceColumnLayout::compute(leftWidth, m_session->showPlaylistSidebar(), storedSidebar, storedList);
-    // While the sidebar slides, it keeps the width it has when shown.
+    m_columnLayout = WorkspaceColumnLayout::compute(total, showsSidebar, showsInspector, storedSidebar, storedList,
+                                                    m_inspectorWidth);
+    const int inspectorWidth = int(std::lround(m_columnLayout.inspectorWidth));
+    const double leftWidth = total - inspectorWidth;
+    // While the sidebar slides, it keeps the width it has when shown, and the cue list moves
+    // between its widths with and without the sidebar, so the player area never jumps.
     const WorkspaceColumnLayout shown = WorkspaceColumnLayout::compute(leftWidth, true, storedSidebar, storedList);
+    const WorkspaceColumnLayout hidden = WorkspaceColumnLayout::compute(leftWidth, false, storedSidebar, storedList);
 
     const int sidebarWidth = int(std::lround(shown.sidebarWidth));
     const int sidebarBlock = sidebarWidth + WidthResizeDivider::stripWidth;
@@ -310,7 +321,8 @@ void ContentView::layoutColumns()
     m_sidebar->setGeometry(occupied - sidebarBlock, 0, sidebarWidth, height);
     m_sidebarDivider->setGeometry(occupied - WidthResizeDivider::stripWidth, 0, WidthResizeDivider::stripWidth, height);
 
-    const int listWidth = int(std::lround(m_columnLayout.cueListWidth));
+    const int listWidth = int(std::lround(hidden.cueListWidth
+                                          + m_sidebarReveal * (shown.cueListWidth - hidden.cueListWidth)));
     m_cueList->setGeometry(occupied, 0, listWidth, height);
     m_cueListDivider->setGeometry(occupied + listWidth, 0, WidthResizeDivider::stripWidth, height);
     const int playerLeft = occupied + listWidth + WidthResizeDivider::stripWidth;
@@ -318,11 +330,18 @@ void ContentView::layoutColumns()
 
     m_inspectorColumn->setVisible(showsInspector);
     m_inspectorColumn->setGeometry(total - inspectorWidth, 0, inspectorWidth, height);
+    // The inspector's divider lies over its edge, its line on the column's first pixel, so that it
+    // takes no width from the player area.
+    m_inspectorDivider->setVisible(showsInspector);
+    m_inspectorDivider->setGeometry(total - inspectorWidth - WidthResizeDivider::stripWidth / 2, 0,
+                                    WidthResizeDivider::stripWidth, height);
 
     m_sidebarDivider->setWidth(storedSidebar);
     m_sidebarDivider->setAllowedRange(WorkspaceColumnLayout::sidebarMinimumWidth, m_columnLayout.sidebarMaximum);
     m_cueListDivider->setWidth(storedList);
     m_cueListDivider->setAllowedRange(WorkspaceColumnLayout::cueListMinimumWidth, m_columnLayout.cueListMaximum);
+    m_inspectorDivider->setWidth(m_inspectorWidth);
+    m_inspectorDivider->setAllowedRange(WorkspaceColumnLayout::inspectorMinimumWidth, m_columnLayout.inspectorMaximum);
 }
 
 } // namespace quorvel::ui

@@ -35,9 +35,6 @@ class ContentView : public QWidget {
 
 public:
     static constexpr double sidebarSlideSeconds = 0.25;
-    static constexpr int inspectorMinimumWidth = 310;
-    static constexpr int inspectorIdealWidth = 330;
-    static constexpr int inspectorMaximumWidth = 360;
 
     explicit ContentView(ApplicationServices& services, QWidget* parent = nullptr);
     ~ContentView() override;
@@ -58,9 +55,13 @@ public:
     CueListColumnView* cueList() const { return m_cueList; }
     WidthResizeDivider* sidebarDivider() const { return m_sidebarDivider; }
     WidthResizeDivider* cueListDivider() const { return m_cueListDivider; }
+    // On the inspector's leading edge; dragging it left widens the inspector.
+    WidthResizeDivider* inspectorDivider() const { return m_inspectorDivider; }
     QToolButton* sidebarToggle() const { return m_sidebarToggle; }
     QToolButton* aboutButton() const { return m_aboutButton; }
     QToolButton* inspectorToggle() const { return m_inspectorToggle; }
+    // The sidebar's slide in and out (its value is how far the sidebar is in, 0 to 1).
+    QVariantAnimation* sidebarSlide() const { return m_sidebarSlide; }
     // The widths the columns are drawn at now.
     const WorkspaceColumnLayout& columnLayout() const { return m_columnLayout; }
 
@@ -101,6 +102,7 @@ private:
     WidthResizeDivider* m_cueListDivider;
     PlayerAreaView* m_playerArea;
     QWidget* m_inspectorColumn;
+    WidthResizeDivider* m_inspectorDivider;
     QPointer<QWidget> m_inspector;
     QVariantAnimation* m_sidebarSlide;
     // The waveform of the selected cue: a child made after the columns, so it outlives the
@@ -108,6 +110,10 @@ private:
     WaveformModel* m_waveform = nullptr;
     // 1 while the sidebar is fully in, 0 while it is out; in between during the slide.
     double m_sidebarReveal = 1;
+    // Set while the toolbar's toggle changes the session, so that the change slides.
+    bool m_isTogglingSidebar = false;
+    // The width the operator gave the inspector, for as long as the window lives.
+    double m_inspectorWidth = WorkspaceColumnLayout::inspectorIdealWidth;
     WorkspaceColumnLayout m_columnLayout;
 };
 

@@ -7,8 +7,9 @@
 
 namespace quorvel::ui {
 
-WidthResizeDivider::WidthResizeDivider(QWidget* parent)
+WidthResizeDivider::WidthResizeDivider(QWidget* parent, Column column)
     : QWidget(parent)
+    , m_column(column)
 {
     setFixedWidth(stripWidth);
     setCursor(Qt::SizeHorCursor);
@@ -50,7 +51,8 @@ void WidthResizeDivider::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_isDragging)
         return;
-    const double width = m_drag.dragChanged(m_width, event->globalPosition().x() - m_pressX);
+    const double moved = event->globalPosition().x() - m_pressX;
+    const double width = m_drag.dragChanged(m_width, m_column == Column::onLeft ? moved : -moved);
     if (width == m_width)
         return;
     m_width = width;

@@ -41,6 +41,30 @@ WorkspaceColumnLayout WorkspaceColumnLayout::compute(double availableWidth, bool
     return layout;
 }
 
+WorkspaceColumnLayout WorkspaceColumnLayout::compute(double contentWidth, bool showsSidebar, bool showsInspector,
+                                                     double storedSidebarWidth, double storedCueListWidth,
+                                                     double chosenInspectorWidth)
+{
+    const double inspectorMaximum = std::clamp(contentWidth - leftColumnsMinimumWidth(showsSidebar),
+                                               inspectorMinimumWidth, inspectorMaximumWidth);
+    const double inspectorWidth =
+        showsInspector ? std::min(inspectorMaximum, clampFinite(chosenInspectorWidth, inspectorMinimumWidth,
+                                                                inspectorMaximumWidth))
+                       : 0;
+    WorkspaceColumnLayout layout =
+        compute(contentWidth - inspectorWidth, showsSidebar, storedSidebarWidth, storedCueListWidth);
+    layout.inspectorWidth = inspectorWidth;
+    layout.inspectorMaximum = inspectorMaximum;
+    return layout;
+}
+
+double WorkspaceColumnLayout::leftColumnsMinimumWidth(bool showsSidebar)
+{
+    // The same floor and gap as compute() uses for the two list columns.
+    return showsSidebar ? sidebarMinimumWidth + cueListMinimumWidth + 2 * dividerWidth + playerAreaMinimumWidth
+                        : cueListMinimumWidth + dividerWidth + playerAreaMinimumWidth;
+}
+
 double WorkspaceColumnLayout::clampedSidebarWidth(double width)
 {
     return clampFinite(width, sidebarMinimumWidth, sidebarMaximumWidth);
