@@ -21,9 +21,11 @@ class VoiceDecoder;
 // One loaded audio file that plays through the engine: one voice, fed by its own decoder thread.
 // Positions are seconds from the start of the file, counted in frames: what currentTime reports is
 // the frame the output has reached. Volume changes, ramps, pauses and seeks take effect at the
-// start of the next block the output renders. Metering is always on; peaks are measured on the
-// stereo signal before the player's own volume. finishedPlaying is emitted on the main thread when
-// playback reaches the end of the file by itself, never for pause, stop or a seek.
+// start of the next block the output renders. The file plays once: there is no loop count, so
+// repeats are the owner's to make. Metering is always on from creation, with nothing to switch;
+// peaks are measured on the stereo signal before the player's own volume. finishedPlaying is
+// emitted on the main thread when playback reaches the end of the file by itself, never for
+// pause, stop or a seek.
 //
 // Main thread only. The engine must outlive the player.
 class AudioFilePlayer : public QObject {
@@ -56,9 +58,6 @@ public:
     void setCurrentTime(double seconds);
     double duration() const;
     int numberOfChannels() const { return m_channelCount; }
-    // The file plays once; repeats are made by the owner, so the count stays 0.
-    int numberOfLoops() const { return 0; }
-    void setNumberOfLoops(int loops) { (void)loops; }
 
     float volume() const { return m_volume; }
     // Sets the linear gain at once (0 and above; above 1 amplifies) and ends any ramp.
@@ -84,8 +83,6 @@ public:
     bool setCurrentDevice(const std::optional<QString>& deviceUid);
     std::optional<QString> currentDevice() const { return m_deviceUid; }
 
-    bool isMeteringEnabled() const { return true; }
-    void setMeteringEnabled(bool enabled) { (void)enabled; }
     // Takes the peaks measured since the previous call.
     void updateMeters();
     // The peak of channel 0 or 1 at the last updateMeters, in dBFS (silentPower for silence).

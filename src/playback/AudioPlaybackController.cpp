@@ -45,9 +45,8 @@ void AudioPlaybackController::setRepeatMode(RepeatMode mode)
         m_repeatMode = mode;
         emit repeatModeChanged();
     }
-    // Repeats are made at the end of a cue here, never by the player object looping.
-    if (m_player)
-        m_player->setNumberOfLoops(0);
+    // Repeats are made at the end of a cue (audioPlayerDidFinishPlaying): a player object plays
+    // its file once.
 }
 
 void AudioPlaybackController::clearError()
@@ -190,7 +189,6 @@ AudioPlaybackController::PlayerPointer AudioPlaybackController::createPlayer(con
     // Delivered on the main thread by the engine's poll.
     connect(raw, &AudioFilePlayer::finishedPlaying, this,
             [this, raw](bool successfully) { audioPlayerDidFinishPlaying(raw, successfully); });
-    player->setMeteringEnabled(true);
     player->setCurrentDevice(outputDeviceSetting());
     return player;
 }

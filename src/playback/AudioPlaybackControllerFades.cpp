@@ -133,7 +133,6 @@ void AudioPlaybackController::crossfadeToNext(CueProjectStore& store, double dur
     if (incoming) {
         incoming->setCurrentTime(start);
         incoming->setVolume(0.0f);
-        incoming->setNumberOfLoops(0);
         incoming->prepareToPlay();
         started = incoming->play();
     }

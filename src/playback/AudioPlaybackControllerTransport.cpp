@@ -42,7 +42,6 @@ void AudioPlaybackController::play(const Cue& cue, const QString& url, double ma
             startFadeDue = true;
         }
         next->setVolume(volume);
-        next->setNumberOfLoops(0);
         // The start position before preparing: the decoder then fills from there at once instead of
         // filling from the top of the file first.
         const double window = std::max(m_activeTrimEnd - m_activeTrimStart, 0.0);
@@ -102,7 +101,6 @@ void AudioPlaybackController::prepare(const Cue& cue, const QString& url, double
     applyLoadedCueGains(cue, masterVolume);
     applyTrimWindow(cue);
     next->setVolume(m_targetVolume);
-    next->setNumberOfLoops(0);
     next->setCurrentTime(m_activeTrimStart);
     next->prepareToPlay();
     retirePlayer(std::move(m_player));

@@ -123,7 +123,6 @@ private slots:
         QVERIFY(player);
         QCOMPARE(player->duration(), 4.0);
         QCOMPARE(player->numberOfChannels(), 2);
-        QCOMPARE(player->numberOfLoops(), 0);
         QVERIFY(player->prepareToPlay());
         QVERIFY(!player->isPlaying());
         QVERIFY(player->play());

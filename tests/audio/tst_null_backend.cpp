@@ -49,6 +49,40 @@ private:
 
 } // namespace
 
+namespace {
+
+// Counts what the output hands over; no allocation on the output's thread.
+class BlockTally final : public OutputBlockObserver {
+public:
+    void blockRendered(const float* samples, int frames, int channels, Clock::time_point due,
+                       Clock::time_point handedOver) noexcept override
+    {
+        blocks.fetch_add(1);
+        framesSeen.fetch_add(frames);
+        float peak = 0.0f;
+        for (int i = 0; i < frames * channels; ++i)
+            peak = std::max(peak, std::abs(samples[i]));
+        if (peak > loudest.load())
+            loudest.store(peak);
+        if (handedOver < due)
+            early.fetch_add(1);
+        // Due times are whole periods from the schedule's origin; allow for their rounding.
+        if (lastDue != Clock::time_point{} && std::chrono::abs(due - lastDue - period) > std::chrono::microseconds(1))
+            offSchedule.fetch_add(1);
+        lastDue = due;
+    }
+
+    Clock::duration period{};
+    Clock::time_point lastDue{};
+    std::atomic<std::int64_t> blocks{0};
+    std::atomic<std::int64_t> framesSeen{0};
+    std::atomic<float> loudest{0.0f};
+    std::atomic<int> early{0};
+    std::atomic<int> offSchedule{0};
+};
+
+} // namespace
+
 class TestNullBackend : public QObject {
     Q_OBJECT
 
@@ -86,18 +120,27 @@ void TestNullBackend::pacesInRealTime()
     QCOMPARE(stream->channelCount(), channels);
     QCOMPARE(stream->periodFrames(), periodFrames);
     QVERIFY(!stream->hasFailed());
+    stream.reset();
 
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QVERIFY(stream->start());
-    QThread::msleep(600);
-    stream->stop();
-    const double seconds = double(elapsed.nsecsElapsed()) / 1e9;
+    // The rate is read from the stream's own clock, not from how long the test slept: each block of
+    // `periodFrames` is due exactly one period of `rate` after the one before (a stall restarts
+    // the schedule and counts as an underflow) and is never handed over before it is due. A busy
+    // machine can make the stream late, never fast.
+    BlockTally tally;
+    tally.period = std::chrono::duration_cast<OutputBlockObserver::Clock::duration>(
+        std::chrono::duration<double>(double(periodFrames) / rate));
+    NullOutputStream paced({rate, channels, periodFrames}, tone, &tally);
+    QVERIFY(paced.start());
+    // A quarter of a second of sound, however long the machine takes to render it.
+    QTRY_VERIFY_WITH_TIMEOUT(tone.frames() >= rate / 4, 30000);
+    paced.stop();
 
-    // Real time, loosely: neither as fast as it can (hundreds of seconds a second) nor stalled.
-    const double renderedSeconds = double(tone.frames()) / rate;
-    QVERIFY2(renderedSeconds > 0.4 * seconds && renderedSeconds < 1.5 * seconds + 0.05,
-             qPrintable(QStringLiteral("%1 s rendered in %2 s").arg(renderedSeconds).arg(seconds)));
+    QCOMPARE(tally.blocks.load(), tone.calls());
+    QCOMPARE(tally.early.load(), 0);
+    QVERIFY2(tally.offSchedule.load() <= int(paced.underflowCount()),
+             qPrintable(QStringLiteral("%1 blocks off schedule, %2 underflows")
+                            .arg(tally.offSchedule.load())
+                            .arg(paced.underflowCount())));
     QCOMPARE(tone.largestCall(), periodFrames);
     QCOMPARE(tone.frames(), tone.calls() * periodFrames);
     QCOMPARE(tone.channelMismatches(), 0);
@@ -111,51 +154,16 @@ void TestNullBackend::stopEndsRenderingAndStartResumes()
     QVERIFY(stream);
     QCOMPARE(tone.calls(), 0);
     QVERIFY(stream->start());
-    QThread::msleep(50);
+    QTRY_VERIFY(tone.calls() > 0);
     stream->stop();
     const std::int64_t callsAtStop = tone.calls();
-    QVERIFY(callsAtStop > 0);
     QThread::msleep(100);
     QCOMPARE(tone.calls(), callsAtStop);
 
     QVERIFY(stream->start());
-    QThread::msleep(50);
+    QTRY_VERIFY(tone.calls() > callsAtStop);
     stream.reset();  // destroying a running stream stops it
-    QVERIFY(tone.calls() > callsAtStop);
 }
-
-namespace {
-
-// Counts what the output hands over; no allocation on the output's thread.
-class BlockTally final : public OutputBlockObserver {
-public:
-    void blockRendered(const float* samples, int frames, int channels, Clock::time_point due,
-                       Clock::time_point handedOver) noexcept override
-    {
-        blocks.fetch_add(1);
-        framesSeen.fetch_add(frames);
-        float peak = 0.0f;
-        for (int i = 0; i < frames * channels; ++i)
-            peak = std::max(peak, std::abs(samples[i]));
-        if (peak > loudest.load())
-            loudest.store(peak);
-        if (handedOver < due)
-            early.fetch_add(1);
-        if (lastDue != Clock::time_point{} && due - lastDue != period)
-            offSchedule.fetch_add(1);
-        lastDue = due;
-    }
-
-    Clock::duration period{};
-    Clock::time_point lastDue{};
-    std::atomic<std::int64_t> blocks{0};
-    std::atomic<std::int64_t> framesSeen{0};
-    std::atomic<float> loudest{0.0f};
-    std::atomic<int> early{0};
-    std::atomic<int> offSchedule{0};
-};
-
-} // namespace
 
 void TestNullBackend::observerSeesEveryBlockOnItsSchedule()
 {
@@ -164,12 +172,11 @@ void TestNullBackend::observerSeesEveryBlockOnItsSchedule()
     tally.period = std::chrono::duration_cast<OutputBlockObserver::Clock::duration>(std::chrono::milliseconds(10));
     NullOutputStream stream({48000, 2, 480}, tone, &tally);
     QVERIFY(stream.start());
-    QThread::msleep(300);
+    QTRY_VERIFY_WITH_TIMEOUT(tally.blocks.load() > 10, 30000);
     stream.stop();
 
     // Every rendered block, as rendered, each due one period after the last (a stall restarts the
     // schedule and counts as an underflow), none handed over before it was due.
-    QVERIFY(tally.blocks.load() > 10);
     QCOMPARE(tally.blocks.load(), std::int64_t(tone.calls()));
     QCOMPARE(tally.framesSeen.load(), std::int64_t(tone.frames()));
     QVERIFY(std::abs(tally.loudest.load() - 0.5f) < 0.01f);

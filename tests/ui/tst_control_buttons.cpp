@@ -9,11 +9,16 @@
 #include "SafetyLockButton.h"
 #include "SafetyLockButtonStyle.h"
 
+#include <QAbstractAnimation>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
+#include <tuple>
 
 using namespace quorvel;
 using namespace quorvel::ui;
@@ -32,6 +37,43 @@ ImmediateOutlinedControlButton::Options stopButton()
     options.emphasizesShortcut = true;
     return options;
 }
+
+// The animation clock under the test's control: animations advance only by step(), so an
+// animation can be looked at part of the way through however busy the machine is.
+class SteppedAnimationClock final : public QAnimationDriver {
+public:
+    SteppedAnimationClock() { install(); }
+    ~SteppedAnimationClock() override { uninstall(); }
+
+    qint64 elapsed() const override { return m_elapsed; }
+
+    // Animations started since the last call begin on the next turn of the event loop.
+    static void startPendingAnimations()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    // Moves the clock on; false when no animation was running to move.
+    bool step(int milliseconds)
+    {
+        if (!isRunning())
+            return false;
+        m_elapsed += milliseconds;
+        advance();
+        return true;
+    }
+
+protected:
+    void start() override
+    {
+        m_elapsed = 0;
+        QAnimationDriver::start();
+    }
+
+private:
+    qint64 m_elapsed = 0;
+};
 
 } // namespace
 
@@ -181,17 +223,28 @@ private slots:
         QCOMPARE(triggered.size(), 2);
     }
 
-    // The pressed scale eases out over 0.06 s and comes back when the flash ends.
+    // The pressed scale eases out over 0.06 s and comes back when the flash ends: on the
+    // animation clock it is part of the way there halfway through and arrives at the end.
     void pressedScaleAnimates()
     {
+        SteppedAnimationClock clock;
         ImmediateOutlinedControlButton button(stopButton());
         button.resize(300, 120);
         button.show();
-        button.setExternallyPressed(true);
-        QVERIFY(button.looksPressed());
-        QTRY_COMPARE(button.displayedScale(), 0.97);
-        button.setExternallyPressed(false);
-        QTRY_COMPARE(button.displayedScale(), 1.0);
+        const int halfway = int(std::lround(PressableControl::scaleAnimationDuration * 1000 / 2));
+        for (const auto& [pressed, from, to] : {std::tuple(true, 1.0, 0.97), std::tuple(false, 0.97, 1.0)}) {
+            button.setExternallyPressed(pressed);
+            QCOMPARE(button.looksPressed(), pressed);
+            QCOMPARE(button.displayedScale(), from);
+            clock.startPendingAnimations();
+            QVERIFY(clock.step(halfway));
+            const double partWay = button.displayedScale();
+            // Eased out: more than half of the way after half of the time, not yet there.
+            QVERIFY2(std::abs(partWay - from) > std::abs(to - from) / 2 && std::abs(to - partWay) > 1e-4,
+                     qPrintable(QString::number(partWay)));
+            QVERIFY(clock.step(halfway));
+            QCOMPARE(button.displayedScale(), to);
+        }
     }
 
     // A badge is drawn only for a bound key: the corner where it sits differs from the button without one.

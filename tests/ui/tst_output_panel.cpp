@@ -201,16 +201,28 @@ private slots:
         QCOMPARE(unknown.postButton().toolTip(), QStringLiteral("Master適用直後の音量"));
     }
 
-    // While shown the panel asks for the device list every 2 seconds, and stops when hidden.
+    // While shown the panel reads the machine's device list again every 2 seconds (and once as it
+    // appears); hidden, it reads nothing.
     void refreshesDevicesWhileShown()
     {
         ApplicationRig rig;
         OutputPanel panel(rig.services);
-        const int before = rig.windowScheduler.pendingCount();
+        const int atStart = rig.devices.listings;
+        rig.windowScheduler.advance(3 * OutputPanel::deviceRefreshInterval);
+        QCOMPARE(rig.devices.listings, atStart);
+
         panel.show();
-        QCOMPARE(rig.windowScheduler.pendingCount(), before + 1);
+        QCOMPARE(rig.devices.listings, atStart + 1);
+        rig.windowScheduler.advance(OutputPanel::deviceRefreshInterval / 2);
+        QCOMPARE(rig.devices.listings, atStart + 1);
+        rig.windowScheduler.advance(OutputPanel::deviceRefreshInterval / 2);
+        QCOMPARE(rig.devices.listings, atStart + 2);
+        rig.windowScheduler.advance(2 * OutputPanel::deviceRefreshInterval);
+        QCOMPARE(rig.devices.listings, atStart + 4);
+
         panel.hide();
-        QCOMPARE(rig.windowScheduler.pendingCount(), before);
+        rig.windowScheduler.advance(3 * OutputPanel::deviceRefreshInterval);
+        QCOMPARE(rig.devices.listings, atStart + 4);
     }
 };
 

@@ -68,14 +68,39 @@ private slots:
         QCOMPARE(cache.width(text), metrics.horizontalAdvance(text));
     }
 
+    // Each way of using the cache (drawing, measuring, drawing cut) keeps at most `capacity`
+    // strings however many pass through, and a string drawn again after it was forgotten lands on
+    // the same pixels.
+    void forgetsWhenFullAndStillDraws_data()
+    {
+        QTest::addColumn<int>("use");
+        QTest::newRow("draw") << 0;
+        QTest::newRow("width") << 1;
+        QTest::newRow("draw cut") << 2;
+    }
     void forgetsWhenFullAndStillDraws()
     {
+        QFETCH(int, use);
+        constexpr qsizetype capacity = 4;
         const QFont font = SystemFont::font(13, QFont::Medium);
-        StaticTextCache cache(font, 4);
-        const QImage first = drawn([&](QPainter& painter) { cache.draw(painter, {5, 30}, QStringLiteral("0:03:00")); });
-        for (int i = 0; i < 10; ++i)
-            (void)drawn([&](QPainter& painter) { cache.draw(painter, {5, 30}, QString::number(i)); });
-        QCOMPARE(drawn([&](QPainter& painter) { cache.draw(painter, {5, 30}, QStringLiteral("0:03:00")); }), first);
+        StaticTextCache cache(font, capacity);
+        const auto useCache = [&](QPainter& painter, const QString& text) {
+            if (use == 0)
+                cache.draw(painter, {5, 30}, text);
+            else if (use == 1)
+                painter.drawText(QPointF(5 + cache.width(text), 30), QStringLiteral("|"));
+            else
+                cache.drawElided(painter, {5, 30}, text, 40);
+        };
+        const QString kept = QStringLiteral("0:03:00 and more");
+        const QImage first = drawn([&](QPainter& painter) { useCache(painter, kept); });
+        QVERIFY(hasInk(first));
+        QCOMPARE(cache.keptCount(), 1);
+        for (int i = 0; i < 10; ++i) {
+            (void)drawn([&](QPainter& painter) { useCache(painter, QStringLiteral("cue %1").arg(i)); });
+            QVERIFY2(cache.keptCount() <= capacity, qPrintable(QString::number(cache.keptCount())));
+        }
+        QCOMPARE(drawn([&](QPainter& painter) { useCache(painter, kept); }), first);
     }
 
     void tabularDigitsKeepTheirCells()

@@ -1,3 +1,5 @@
+#include "PlayerFonts.h"
+#include "TabularDigitText.h"
 #include "WaveformTimeScale.h"
 #include "WaveformViewGeometry.h"
 
@@ -5,8 +7,35 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace quorvel::ui;
+
+namespace {
+
+// Where each label's text lands as the scale view draws it (the first from its box's left edge,
+// the others centred in their boxes), checked to lie on the scale without touching its neighbour.
+void verifyLabelTextsApart(const WaveformTimeScale& scale, double width)
+{
+    const TabularDigitText text(PlayerFonts::system(WaveformTimeScale::labelFontSize, QFont::DemiBold));
+    std::optional<double> previousRight;
+    QString previous;
+    for (const WaveformTimeScale::Tick& tick : scale.ticks()) {
+        if (!tick.label)
+            continue;
+        const QRectF& box = tick.label->box;
+        QVERIFY(box.left() >= 0 && box.right() <= width + 1e-9);
+        const double textWidth = text.width(tick.label->text);
+        const double left = tick.label->leadingAligned ? box.left() : box.center().x() - textWidth / 2;
+        QVERIFY2(!previousRight || *previousRight + 1 <= left,
+                 qPrintable(QStringLiteral("%1 and %2 overlap at width %3").arg(previous, tick.label->text).arg(width)));
+        previousRight = left + textWidth;
+        previous = tick.label->text;
+    }
+}
+
+} // namespace
+
 
 class TestWaveformGeometry : public QObject {
     Q_OBJECT
@@ -34,6 +63,12 @@ private slots:
                                                 << QStringList{"0:00@0", "1:00@120", "1:30@180",
                                                                "2:00@240", "2:30@300", "3:00@360", "3:30@420",
                                                                "4:00@480", "4:30@540", "5:00@600", "5:30@660"};
+        // Eight intervals share the 300 points (37.5 each, though the ticks are 35.9 apart): a label
+        // may stand on every tick, with boxes 37.5 wide; 0:30 would touch the first label and 3:30
+        // the last, held 18.75 in from the right edge.
+        QTest::newRow("251 s on 300") << 251.0 << 300.0 << 30.0 << 9 << 281.25
+                                      << QStringList{"0:00@0", "1:00@71.7131", "1:30@107.57", "2:00@143.426",
+                                                     "2:30@179.283", "3:00@215.139", "4:00@281.25"};
         QTest::newRow("360 s takes minutes") << 360.0 << 720.0 << 60.0 << 7 << 699.0
                                              << QStringList{"0:00@0", "1:00@120", "2:00@240", "3:00@360",
                                                             "4:00@480", "5:00@600", "6:00@699"};
@@ -75,15 +110,34 @@ private slots:
         }
         if (!labels.isEmpty())
             QCOMPARE(drawn, labels);
-        // No two labels overlap (neighbouring boxes may touch), and every one lies on the scale.
-        QRectF previous;
-        for (const WaveformTimeScale::Tick& tick : scale.ticks()) {
-            if (!tick.label)
-                continue;
-            const QRectF& box = tick.label->box;
-            QVERIFY(box.left() >= 0 && box.right() <= width);
-            QVERIFY(previous.isNull() || previous.right() <= box.left() + 1e-9);
-            previous = box;
+        verifyLabelTextsApart(scale, width);
+    }
+
+    // Labels stay apart on every scale: durations just short of a whole number of intervals (where
+    // the shared-out spacing is widest against the true distance between ticks) up to 240 minutes,
+    // and longer cues whose ticks stop at 240:00, as long as a tick interval is a point or more.
+    void labelsNeverOverlap_data()
+    {
+        QTest::addColumn<double>("width");
+        for (double width : {300.0, 400.0, 600.0, 900.0, 1200.0, 1600.0})
+            QTest::addRow("%g wide", width) << width;
+    }
+    void labelsNeverOverlap()
+    {
+        QFETCH(double, width);
+        QList<double> durations;
+        for (int g = 1; g < 12; ++g)
+            durations << 30.0 * g << 30.0 * (g + 0.5) << 30.0 * (g + 0.999);
+        for (int g = 6; g <= WaveformTimeScale::maximumIntervals; ++g)
+            durations << 60.0 * g << 60.0 * (g + 0.5) << 60.0 * (g + 0.999);
+        for (double beyond : {14500.0, 16000.0, 18000.0, 20000.0, 24000.0, 28800.0, 36000.0}) {
+            if (width * 60 / beyond >= 1)
+                durations << beyond;
+        }
+        for (double duration : durations) {
+            verifyLabelTextsApart(WaveformTimeScale(duration, width), width);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("duration %1").arg(duration)));
         }
     }
 

@@ -28,6 +28,10 @@ public:
     // Draws `text`, cut with an ellipsis where it is wider than `maximumWidth`.
     void drawElided(QPainter& painter, const QPointF& baselineStart, const QString& text, double maximumWidth);
 
+    // How many strings are kept now: laid out, measured and cut ones together. Each kind is
+    // forgotten on its own once it reaches the capacity.
+    qsizetype keptCount() const { return m_texts.size() + m_widths.size() + m_elided.size(); }
+
 private:
     struct ElidedKey {
         QString text;

@@ -26,10 +26,10 @@ WaveformTimeScale::WaveformTimeScale(double duration, double width)
 {
     const double d = std::isfinite(duration) && duration > 0 ? duration : 0.0;
     const int g = int(std::min(std::floor(d / m_interval), double(maximumIntervals)));
-    // The distance between two ticks. (Taken as width / g, it would be too wide whenever the ticks
-    // do not reach the right edge, and past 240 intervals, where they stop at 240:00, the labels
-    // would be placed closer than their boxes are wide and overlap.)
-    const double spacing = g >= 1 ? width * m_interval / d : width;
+    // The spacing that sets the label stride and box: the width shared out over the ticks. Past
+    // 240 intervals the ticks stop at 240:00 and lie closer together than width / g, so there the
+    // true distance between two ticks is taken, or labels a stride apart would overlap.
+    const double spacing = g < 1 ? width : d / m_interval > maximumIntervals ? width * m_interval / d : width / g;
     const int stride = std::max(1, int(std::ceil(36 / std::max(spacing, 1.0))));
     const double box = std::clamp(stride * spacing, 18.0, 42.0);
     const double half = box / 2;
