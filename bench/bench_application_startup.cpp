@@ -3,7 +3,8 @@
 // quits), against a minimal Qt Widgets program that shows one window, in the same run and the same
 // display. Then start until the first sound when GO (Space) is pressed as soon as the window shows,
 // heard on a private sound server. Also the shared libraries mapped when the window shows (the
-// process is stopped while they are counted) and `quorvel-player --version` alone.
+// process is stopped while they are counted, a few milliseconds after it printed its line) and
+// `quorvel-player --version` alone.
 //
 // Usage: bench_application_startup [OTHER_QUORVEL_PLAYER...]: other builds of the program (an
 // earlier one, say) are measured in the same run, alternated with this build's.
@@ -151,7 +152,8 @@ int main(int argc, char* argv[])
         const auto index = std::size_t(p);
         const double median = bench::median(application[index]);
         std::printf("%s with a %d-cue show: start until the window shows median %.1f ms, p90 %.1f ms; ratio %.2f "
-                    "(goal <= 300 ms and <= 2x); %d shared libraries mapped when shown, %d of them FFmpeg's; "
+                    "(goal <= 300 ms and <= 2x); %d shared libraries mapped when shown, %d of them FFmpeg's (a build that "
+                    "loads FFmpeg once its window shows may have begun that load by the time of the count); "
                     "--version alone median %.1f ms (goal <= 50 ms)\n",
                     qPrintable(players.at(p)), cueCount, median, bench::percentile(application[index], 90),
                     median / baselineMedian, applicationLibraries[index].mapped, applicationLibraries[index].ffmpeg,
