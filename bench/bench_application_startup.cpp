@@ -2,7 +2,12 @@
 // has been shown with the show open (the menu self-check prints its report at that moment and
 // quits), against a minimal Qt Widgets program that shows one window, in the same run and the same
 // display. Then start until the first sound when GO (Space) is pressed as soon as the window shows,
-// heard on a private sound server.
+// heard on a private sound server. Also the shared libraries mapped when the window shows (the
+// process is stopped while they are counted, a few milliseconds after it printed its line) and
+// `quorvel-player --version` alone.
+//
+// Usage: bench_application_startup [OTHER_QUORVEL_PLAYER...]: other builds of the program (an
+// earlier one, say) are measured in the same run, alternated with this build's.
 #include "BenchSupport.h"
 #include "AudioFixtures.h"
 #include "CueProjectStore.h"
@@ -13,7 +18,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <QFile>
+#include <QSet>
+
 #include <cstdio>
+#include <signal.h>
 
 namespace {
 
@@ -40,9 +49,38 @@ QString makeShow(const QString& folder)
     return package;
 }
 
-// Milliseconds from starting the program until it writes a line starting with `marker`.
+struct Libraries {
+    int mapped = 0;
+    int ffmpeg = 0;  // of which FFmpeg's own (libavformat, libavcodec, libswresample, ...)
+};
+
+// The shared libraries mapped into a process now.
+Libraries librariesOf(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        bench::fail(QStringLiteral("cannot read ") + maps.fileName());
+    QSet<QByteArray> files;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash >= 0 && line.contains(".so"))
+            files.insert(line.mid(slash));
+    }
+    Libraries libraries;
+    libraries.mapped = int(files.size());
+    for (const QByteArray& file : files) {
+        const QByteArray name = file.mid(file.lastIndexOf('/') + 1);
+        if (name.startsWith("libav") || name.startsWith("libsw"))
+            ++libraries.ffmpeg;
+    }
+    return libraries;
+}
+
+// Milliseconds from starting the program until it writes a line starting with `marker`; with
+// `libraries`, the process is stopped at that moment while its libraries are counted.
 double millisecondsUntilLine(const QString& program, const QStringList& arguments,
-                             const QProcessEnvironment& environment, const QByteArray& marker)
+                             const QProcessEnvironment& environment, const QByteArray& marker,
+                             Libraries* libraries = nullptr)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -57,6 +95,11 @@ double millisecondsUntilLine(const QString& program, const QStringList& argument
         out += process.readAllStandardOutput();
     }
     const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+    if (libraries) {
+        ::kill(pid_t(process.processId()), SIGSTOP);
+        *libraries = librariesOf(process.processId());
+        ::kill(pid_t(process.processId()), SIGCONT);
+    }
     if (!process.waitForFinished(30000))
         process.kill();
     return elapsed;
@@ -75,23 +118,47 @@ int main(int argc, char* argv[])
     environment.insert(QStringLiteral("QUORVEL_VERIFY_MENUS"), QStringLiteral("1"));
     std::printf("display: %s\n", display.name().isEmpty() ? "offscreen" : qPrintable(display.name()));
 
+    QStringList players{QStringLiteral(QUORVEL_PLAYER_BINARY)};
+    for (const QString& other : app.arguments().mid(1))
+        players.append(other);
     std::vector<double> baseline;
-    std::vector<double> application;
-    // Alternated, so that a busy moment of the machine weighs on both alike.
+    std::vector<std::vector<double>> application(std::size_t(players.size()));
+    std::vector<std::vector<double>> versionOnly(std::size_t(players.size()));
+    Libraries baselineLibraries;
+    std::vector<Libraries> applicationLibraries(std::size_t(players.size()));
+    // Alternated, so that a busy moment of the machine weighs on all alike.
     for (int i = 0; i < runs + 1; ++i) {
-        const double minimal = millisecondsUntilLine(QStringLiteral(MINIMAL_WINDOW_BINARY), {}, environment, "shown");
-        const double player = millisecondsUntilLine(QStringLiteral(QUORVEL_PLAYER_BINARY), {package}, environment,
-                                                    "MENU_VERIFY_");
-        if (i == 0)
-            continue;  // the first run warms the file cache
-        baseline.push_back(minimal);
-        application.push_back(player);
+        const double minimal = millisecondsUntilLine(QStringLiteral(MINIMAL_WINDOW_BINARY), {}, environment, "shown",
+                                                     i == 0 ? &baselineLibraries : nullptr);
+        if (i > 0)  // the first run warms the file cache
+            baseline.push_back(minimal);
+        for (qsizetype p = 0; p < players.size(); ++p) {
+            const auto index = std::size_t(p);
+            const double player = millisecondsUntilLine(players.at(p), {package}, environment, "MENU_VERIFY_",
+                                                        i == 0 ? &applicationLibraries[index] : nullptr);
+            const double version = millisecondsUntilLine(players.at(p), {QStringLiteral("--version")}, environment,
+                                                         "quorvel-player");
+            if (i == 0)
+                continue;
+            application[index].push_back(player);
+            versionOnly[index].push_back(version);
+        }
     }
     const double baselineMedian = bench::median(baseline);
-    const double applicationMedian = bench::median(application);
-    std::printf("start until the window shows (median of %d, ms): minimal Qt window %.1f, quorvel-player with a "
-                "%d-cue show %.1f; ratio %.2f (goal <= 300 ms and <= 2x)\n",
-                runs, baselineMedian, cueCount, applicationMedian, applicationMedian / baselineMedian);
+    std::printf("minimal Qt window: start until shown median %.1f ms, p90 %.1f ms (%d runs); %d shared libraries "
+                "mapped when shown\n",
+                baselineMedian, bench::percentile(baseline, 90), runs, baselineLibraries.mapped);
+    for (qsizetype p = 0; p < players.size(); ++p) {
+        const auto index = std::size_t(p);
+        const double median = bench::median(application[index]);
+        std::printf("%s with a %d-cue show: start until the window shows median %.1f ms, p90 %.1f ms; ratio %.2f "
+                    "(goal <= 300 ms and <= 2x); %d shared libraries mapped when shown, %d of them FFmpeg's (a build that "
+                    "loads FFmpeg once its window shows may have begun that load by the time of the count); "
+                    "--version alone median %.1f ms (goal <= 50 ms)\n",
+                    qPrintable(players.at(p)), cueCount, median, bench::percentile(application[index], 90),
+                    median / baselineMedian, applicationLibraries[index].mapped, applicationLibraries[index].ffmpeg,
+                    bench::median(versionOnly[index]));
+    }
 
     if (display.name().isEmpty()) {
         std::printf("start until first sound: skipped (needs Xvfb)\n");
@@ -109,6 +176,7 @@ int main(int argc, char* argv[])
     environment.remove(QStringLiteral("QUORVEL_VERIFY_MENUS"));
     environment.insert(QStringLiteral("PULSE_SERVER"), match.captured(1));
 
+    for (qsizetype p = 0; p < players.size(); ++p) {
     std::vector<double> firstSound;
     std::vector<double> windowShown;
     std::vector<double> keyToSound;
@@ -120,7 +188,7 @@ int main(int argc, char* argv[])
         player.setProcessEnvironment(environment);
         QElapsedTimer clock;
         clock.start();
-        player.start(QStringLiteral(QUORVEL_PLAYER_BINARY), {package});
+        player.start(players.at(p), {package});
         // Looked for every few milliseconds (xdotool's own --sync looks only twice a second).
         std::optional<QString> window;
         QDeadlineTimer showing(30000);
@@ -147,13 +215,15 @@ int main(int argc, char* argv[])
         player.kill();
         player.waitForFinished(10000);
     }
+    std::printf("%s: start until first sound with GO pressed as soon as the window shows (ms, 5 runs): median "
+                "%.1f, max %.1f; %.2f x its window time above (goal <= 1.3x); of which start until the window was "
+                "found %.1f, key sent until sound %.1f\n",
+                qPrintable(players.at(p)), bench::median(firstSound), bench::percentile(firstSound, 100),
+                bench::median(firstSound) / bench::median(application[std::size_t(p)]), bench::median(windowShown),
+                bench::median(keyToSound));
+    }
     QProcess stop;
     stop.start(QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/sound-server"), {QStringLiteral("stop"), soundFolder});
     stop.waitForFinished(30000);
-    std::printf("start until first sound with GO pressed as soon as the window shows (ms, 5 runs): median %.1f, "
-                "max %.1f (goal <= 400 ms); of which start until the window was found %.1f, key sent until "
-                "sound %.1f\n",
-                bench::median(firstSound), bench::percentile(firstSound, 100), bench::median(windowShown),
-                bench::median(keyToSound));
     return 0;
 }

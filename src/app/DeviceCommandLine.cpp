@@ -1,6 +1,7 @@
 #include "DeviceCommandLine.h"
 
 #include "AudioDeviceCatalog.h"
+#include "PulseContext.h"
 
 namespace quorvel::DeviceCommandLine {
 
@@ -27,8 +28,13 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
         err.flush();
         return 2;
     }
-    const QList<AudioOutputDevice> devices = AudioDeviceCatalog::outputDevices();
-    const std::optional<QString> defaultUid = AudioDeviceCatalog::defaultOutputDeviceUID();
+    // One connection for both questions.
+    const std::unique_ptr<audio::PulseContext> connection
+        = audio::PulseContext::connect("Quorvel Player devices", std::chrono::milliseconds(1000));
+    const QList<AudioOutputDevice> devices = connection ? AudioDeviceCatalog::outputDevices(connection.get())
+                                                        : QList<AudioOutputDevice>();
+    const std::optional<QString> defaultUid = connection ? AudioDeviceCatalog::defaultOutputDeviceUID(connection.get())
+                                                         : std::nullopt;
     for (const AudioOutputDevice& device : devices) {
         out << device.uid << '\t' << device.name;
         if (defaultUid && device.uid == *defaultUid)

@@ -4,6 +4,7 @@
 #include "AudioEngine.h"
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
+#include "DecodingWarmUp.h"
 #include "InputLineReader.h"
 #include "OperatorSession.h"
 #include "RepeatMode.h"
@@ -11,6 +12,7 @@
 #include "SystemOutputDeviceHardware.h"
 #include "TimerPlaybackScheduler.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
 
@@ -107,8 +109,10 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
         err.flush();
     });
     TimerPlaybackScheduler scheduler;
-    SystemOutputDeviceHardware devices;
+    SystemOutputDeviceHardware devices(backend.pulse);
     AudioPlaybackController player(engine, scheduler, devices);
+    // Decoding is set up while the operator gets ready, so that the first GO costs what any other does.
+    audio::DecodingWarmUp::startInBackground(QDir::tempPath(), engine.sampleRate());
     player.setRepeatMode(options->repeat.value_or(
         repeatModeFromRawValue(store.project().repeatMode).value_or(RepeatMode::off)));
     if (options->device) {

@@ -7,6 +7,7 @@
 #include "AudioEngine.h"
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
+#include "DecodingWarmUp.h"
 #include "KeyboardShortcutPreferences.h"
 #include "PlaybackCommandState.h"
 #include "ProjectFileActions.h"
@@ -18,6 +19,7 @@
 #include "TimerPlaybackScheduler.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenuBar>
 #include <QProcessEnvironment>
 #include <QTextStream>
@@ -26,14 +28,15 @@
 
 namespace quorvel {
 
-QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, QObject* parent)
+QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, std::future<audio::AudioBackendSelection> backendProbe,
+                                   QObject* parent)
     : QObject(parent)
     , m_settings(settings)
 {
     // The shared objects, once, in the order they depend on each other.
     m_store = std::make_unique<CueProjectStore>();
     m_shortcutPreferences = std::make_unique<KeyboardShortcutPreferences>(&m_settings);
-    audio::AudioBackendSelection backend = audio::createSystemBackend();
+    audio::AudioBackendSelection backend = backendProbe.valid() ? backendProbe.get() : audio::createSystemBackend();
     if (backend.usesNullOutput) {
         QTextStream err(stderr);
         err << "quorvel-player: " << QString::fromStdString(backend.reason) << '\n';
@@ -45,7 +48,7 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, QObject* parent)
         QTextStream(stderr) << "quorvel-player: " << description << '\n';
     });
     m_scheduler = std::make_unique<TimerPlaybackScheduler>();
-    m_devices = std::make_unique<SystemOutputDeviceHardware>();
+    m_devices = std::make_unique<SystemOutputDeviceHardware>(backend.pulse);
     m_player = std::make_unique<AudioPlaybackController>(*m_engine, *m_scheduler, *m_devices);
     m_commandState = std::make_unique<PlaybackCommandState>(*m_player);
 
@@ -60,6 +63,9 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, QObject* parent)
     m_delegate = std::make_unique<ui::QuorvelApplicationDelegate>(*m_projectWindow->menuBar(), *m_scheduler);
 
     connect(m_projectWindow.get(), &ui::ProjectWindow::firstShown, this, [this] {
+        // FFmpeg is loaded and its first-use costs paid now, beside the shown window, instead of
+        // before it; a cue prepared before that has finished waits for the load.
+        audio::DecodingWarmUp::startInBackground(QDir::tempPath(), m_engine->sampleRate());
         QTextStream out(stdout);
         // Queued: the check may run before the event loop has started.
         ui::performMenuVerificationIfRequested(*m_projectWindow->menuBar(), QProcessEnvironment::systemEnvironment(),

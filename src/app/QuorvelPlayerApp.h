@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 
+#include "AudioBackendSelection.h"
+
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -40,8 +43,11 @@ class QuorvelPlayerApp : public QObject {
     Q_OBJECT
 
 public:
-    // `settings` holds the user settings and must outlive the application object.
-    explicit QuorvelPlayerApp(QSettings& settings, QObject* parent = nullptr);
+    // `settings` holds the user settings and must outlive the application object. `backend` is
+    // the sound server probe when the caller started it early (see audio::createSystemBackend);
+    // without it the probe runs here.
+    explicit QuorvelPlayerApp(QSettings& settings, std::future<audio::AudioBackendSelection> backend = {},
+                              QObject* parent = nullptr);
     ~QuorvelPlayerApp() override;
 
     // Opens `package` (a package handed over by the system), then shows the project window.

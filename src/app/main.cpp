@@ -1,5 +1,6 @@
 #include "ApplicationCommandLine.h"
 #include "ApplicationPalette.h"
+#include "AudioBackendSelection.h"
 #include "DemoShowCommandLine.h"
 #include "DeviceCommandLine.h"
 #include "PackageCommandLine.h"
@@ -19,6 +20,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <future>
 #include <variant>
 
 namespace {
@@ -88,6 +90,11 @@ int main(int argc, char* argv[])
     if (instance.handOver(package) == quorvel::SingleInstanceChannel::HandOver::delivered)
         return 0;
 
+    // The sound server is asked while the display is opened and the window is built; a server
+    // that hangs delays only this probe, which falls back to the null output at its timeout.
+    std::future<quorvel::audio::AudioBackendSelection> backend
+        = std::async(std::launch::async, [] { return quorvel::audio::createSystemBackend(); });
+
     QApplication app(argc, argv);
     // Only the quit flow (or the menu self-check) ends the application, never a closed window.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -97,7 +104,7 @@ int main(int argc, char* argv[])
 
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
                        QStringLiteral("QuorvelPlayer"));
-    quorvel::QuorvelPlayerApp quorvel(settings);
+    quorvel::QuorvelPlayerApp quorvel(settings, std::move(backend));
     QObject::connect(&instance, &quorvel::SingleInstanceChannel::packageRequested, &quorvel,
                      &quorvel::QuorvelPlayerApp::openPackageFromSystem);
     QObject::connect(&instance, &quorvel::SingleInstanceChannel::activationRequested, &quorvel,

@@ -10,8 +10,9 @@ namespace quorvel::audio {
 AudioBackendSelection createSystemBackend(std::chrono::milliseconds timeout)
 {
     AudioBackendSelection selection;
-    if (PulseAudioBackend::serverAnswers(timeout)) {
-        selection.backend = std::make_unique<PulseAudioBackend>();
+    if (std::unique_ptr<PulseAudioBackend> pulse = PulseAudioBackend::createIfServerAnswers(timeout)) {
+        selection.pulse = pulse.get();
+        selection.backend = std::move(pulse);
         return selection;
     }
     selection.backend = std::make_unique<NullBackend>();

@@ -22,10 +22,20 @@ using audio::PulseContext;
 
 constexpr std::chrono::milliseconds serverTimeout{1000};
 
-std::unique_ptr<PulseContext> connectToServer()
-{
-    return PulseContext::connect("Quorvel Player device catalog", serverTimeout);
-}
+// The caller's connection, or a short one of the catalog's own for this call.
+class Session {
+public:
+    explicit Session(PulseContext* shared)
+        : m_owned(shared ? nullptr : PulseContext::connect("Quorvel Player device catalog", serverTimeout))
+        , m_connection(shared ? shared : m_owned.get())
+    {
+    }
+    PulseContext* connection() const { return m_connection; }
+
+private:
+    std::unique_ptr<PulseContext> m_owned;
+    PulseContext* m_connection;
+};
 
 struct SinkListing {
     QList<AudioOutputDevice> devices;
@@ -86,9 +96,10 @@ std::int32_t lastError(const PulseContext& connection)
 
 } // namespace
 
-QList<AudioOutputDevice> outputDevices()
+QList<AudioOutputDevice> outputDevices(PulseContext* shared)
 {
-    std::unique_ptr<PulseContext> connection = connectToServer();
+    const Session session(shared);
+    PulseContext* connection = session.connection();
     if (!connection)
         return {};
     SinkListing listing;
@@ -99,9 +110,10 @@ QList<AudioOutputDevice> outputDevices()
     return sortedByName(std::move(listing.devices));
 }
 
-std::optional<QString> defaultOutputDeviceUID()
+std::optional<QString> defaultOutputDeviceUID(PulseContext* shared)
 {
-    std::unique_ptr<PulseContext> connection = connectToServer();
+    const Session session(shared);
+    PulseContext* connection = session.connection();
     if (!connection)
         return std::nullopt;
     ServerDefaults defaults;
@@ -112,9 +124,10 @@ std::optional<QString> defaultOutputDeviceUID()
     return defaults.defaultSinkName;
 }
 
-std::int32_t setDefaultOutputDevice(const QString& uid)
+std::int32_t setDefaultOutputDevice(const QString& uid, PulseContext* shared)
 {
-    std::unique_ptr<PulseContext> connection = connectToServer();
+    const Session session(shared);
+    PulseContext* connection = session.connection();
     if (!connection)
         return PA_ERR_CONNECTIONREFUSED;
     const QByteArray name = uid.toUtf8();

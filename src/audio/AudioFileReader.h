@@ -7,126 +7,41 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include <cstdint>
 #include <memory>
-#include <optional>
-#include <vector>
-
-struct AVCodecContext;
-struct AVFormatContext;
-struct AVFrame;
-struct AVPacket;
-struct SwrContext;
 
 namespace quorvel {
-
-struct Mp3InfoTag;
 
 // Reads one audio file as float samples, one buffer per channel, in the file's own sample rate
 // and channel count. Frame 0 is the first sample of the signal: encoder delay and padding are
 // removed, so lengths and seeks are exact to the frame. Not thread-safe; one thread at a time.
+//
+// The reader itself lives in the decoding module (FFmpeg), which the process loads on first
+// need: open() and readableFileExtensions() load it on the calling thread, or wait for a load
+// already under way (audio::DecodingLibrary).
 class AudioFileReader {
 public:
     static Expected<std::unique_ptr<AudioFileReader>, AudioFileError> open(const QString& path);
     // The file name extensions (lower case, without the dot) of the audio formats whose readers
     // this build of FFmpeg has; for choosing files, not a promise that every such file decodes.
+    // Empty when the decoding module cannot be loaded.
     static QStringList readableFileExtensions();
-    ~AudioFileReader();
+    virtual ~AudioFileReader() = default;
     AudioFileReader(const AudioFileReader&) = delete;
     AudioFileReader& operator=(const AudioFileReader&) = delete;
 
-    double sampleRate() const;  // > 0 for every opened file
-    int channelCount() const;  // >= 1
-    qint64 lengthInFrames() const;
-    qint64 position() const;  // next frame that read() returns
+    virtual double sampleRate() const = 0;  // > 0 for every opened file
+    virtual int channelCount() const = 0;  // >= 1
+    virtual qint64 lengthInFrames() const = 0;
+    virtual qint64 position() const = 0;  // next frame that read() returns
 
     // Reads up to frameCount frames into channels[c][0..n) for c < channelCount(); returns n
     // (0 at the end of the file).
-    Expected<qint64, AudioFileError> read(float* const* channels, qint64 frameCount);
+    virtual Expected<qint64, AudioFileError> read(float* const* channels, qint64 frameCount) = 0;
     // Positions the reader so that the next read returns frame `frame` (clamped to 0...length).
-    Expected<void, AudioFileError> seek(qint64 frame);
+    virtual Expected<void, AudioFileError> seek(qint64 frame) = 0;
 
-private:
-    struct DeclaredLength {
-        qint64 frames = 0;
-        bool knownComplete = false;  // the file is known to hold all of it
-    };
-
-    enum class Alignment { reached, landedLate };
-    // How frames decoded after a seek are given their position.
-    enum class Placement {
-        timestamps,  // by their timestamps, which count samples exactly
-        index,  // by the frames that the decode at open indexed
-        fromStartOnly,  // by counting from the beginning: the timestamps name no frame
-    };
-    struct IndexEntry {
-        int64_t timestamp = 0;
-        qint64 frame = 0;
-    };
-
-    explicit AudioFileReader(const QString& path);
-
-    Expected<void, AudioFileError> openDecoder();
-    Expected<void, AudioFileError> readFirstFrame();
-    Expected<void, AudioFileError> measureLength();
-    Expected<std::optional<DeclaredLength>, AudioFileError> declaredLength() const;
-    std::optional<DeclaredLength> declaredMp3Length(const Mp3InfoTag& tag) const;
-    Expected<qint64, AudioFileError> decodedEnd(qint64 fromFrame);
-    Expected<qint64, AudioFileError> countRemainingFrames();
-
-    Expected<bool, AudioFileError> decodeFrame();
-    // Resumes decoding at or before `fromFrame`; true when that is the beginning of the file.
-    Expected<bool, AudioFileError> restart(qint64 fromFrame);
-    Expected<Alignment, AudioFileError> decodeUpTo(qint64 target, bool fromStart);
-    Expected<void, AudioFileError> seekExactly(qint64 target);
-    Expected<void, AudioFileError> skipForward(qint64 frames);
-    Expected<bool, AudioFileError> refillPending();
-    Expected<void, AudioFileError> convertFrame(qint64 skip);
-    void clearPending();
-
-    std::optional<qint64> framePosition() const;
-    std::optional<qint64> indexedPosition() const;
-    int64_t timestampOfFrame(qint64 frame) const;
-    qint64 framesOfDuration(int64_t duration) const;
-    AudioFileError failure(const QString& message) const;
-    AudioFileError failure(int ffmpegError) const;
-
-    QString m_path;
-    AVFormatContext* m_format = nullptr;
-    AVCodecContext* m_decoder = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_frame = nullptr;
-    SwrContext* m_converter = nullptr;
-    int m_converterFormat = -1;
-    int m_converterChannels = 0;
-    int m_streamIndex = -1;
-
-    int m_sampleRate = 0;
-    int m_channelCount = 0;
-    qint64 m_length = 0;
-    qint64 m_position = 0;
-    // The timestamp (in the stream's time base) of the first decoded sample, which is frame 0.
-    int64_t m_firstTimestamp = 0;
-    Placement m_placement = Placement::timestamps;
-    // Every few frames' timestamp and position, in timestamp order, for files measured by decoding.
-    std::vector<IndexEntry> m_frameIndex;
-    int64_t m_lastIndexedTimestamp = INT64_MIN;
-
-    // An Ogg file's last page, where a seek must not land, and whether the last seek did.
-    std::optional<qint64> m_lastPageOffset;
-    bool m_awaitingFirstPacket = false;
-    bool m_landedInLastPage = false;
-
-    bool m_demuxerEnded = false;
-    int m_damagedPacketsInARow = 0;
-    // The decoder continues exactly after the pending samples (no seek is needed to go on).
-    bool m_inSequence = false;
-
-    // Decoded samples not yet returned: m_pending[c][m_pendingOffset..m_pendingCount).
-    std::vector<std::vector<float>> m_pending;
-    qint64 m_pendingOffset = 0;
-    qint64 m_pendingCount = 0;
-    std::vector<uint8_t*> m_planePointers;  // the conversion's output planes
+protected:
+    AudioFileReader() = default;
 };
 
 } // namespace quorvel

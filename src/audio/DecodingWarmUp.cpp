@@ -1,6 +1,7 @@
 #include "DecodingWarmUp.h"
 
 #include "AudioFileReader.h"
+#include "DecodingLibrary.h"
 #include "SampleRing.h"
 #include "VoiceDecoder.h"
 
@@ -88,6 +89,11 @@ bool DecodingWarmUp::run(const QString& folder, int outputRate)
         ok = decodeFile(path, outputRate) && ok;
     }
     return ok;
+}
+
+void DecodingWarmUp::startInBackground(const QString& folder, int outputRate)
+{
+    DecodingLibrary::loadInBackground([folder, outputRate] { (void)run(folder, outputRate); });
 }
 
 bool DecodingWarmUp::decodeFile(const QString& path, int outputRate)

@@ -15,6 +15,9 @@ public:
     // decoder thread and removes them again. Runs once per process: later calls return at once.
     // False when a step failed; nothing depends on it (a later open then pays the costs itself).
     static bool run(const QString& folder, int outputRate);
+    // Loads the decoding module on a background thread and runs the warm-up there after it
+    // (DecodingLibrary::loadInBackground); returns at once.
+    static void startInBackground(const QString& folder, int outputRate);
 
 private:
     static bool decodeFile(const QString& path, int outputRate);

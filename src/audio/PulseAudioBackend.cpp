@@ -9,19 +9,42 @@ namespace {
 constexpr const char* clientName = "Quorvel Player";
 }
 
-PulseAudioBackend::PulseAudioBackend(std::chrono::milliseconds connectTimeout)
+PulseAudioBackend::PulseAudioBackend(std::chrono::milliseconds connectTimeout, std::shared_ptr<PulseContext> connection)
     : m_connectTimeout(connectTimeout)
+    , m_connection(std::move(connection))
 {
+}
+
+PulseAudioBackend::~PulseAudioBackend() = default;
+
+std::shared_ptr<PulseContext> PulseAudioBackend::connection()
+{
+    if (m_connection) {
+        PulseContext::LockGuard lock(*m_connection);
+        if (m_connection->isReadyLocked())
+            return m_connection;
+    }
+    // Streams still on the old connection keep it until they are gone.
+    m_connection = PulseContext::connect(clientName, m_connectTimeout);
+    return m_connection;
 }
 
 std::unique_ptr<AudioOutputStream> PulseAudioBackend::openStream(const std::optional<std::string>& deviceUid,
                                                                  const AudioStreamFormat& format,
                                                                  AudioRenderer& renderer)
 {
-    std::unique_ptr<PulseContext> connection = PulseContext::connect(clientName, m_connectTimeout);
+    std::shared_ptr<PulseContext> shared = connection();
+    if (!shared)
+        return nullptr;
+    return PulseAudioOutputStream::open(std::move(shared), deviceUid, format, renderer);
+}
+
+std::unique_ptr<PulseAudioBackend> PulseAudioBackend::createIfServerAnswers(std::chrono::milliseconds timeout)
+{
+    std::shared_ptr<PulseContext> connection = PulseContext::connect(clientName, timeout);
     if (!connection)
         return nullptr;
-    return PulseAudioOutputStream::open(std::move(connection), deviceUid, format, renderer);
+    return std::make_unique<PulseAudioBackend>(defaultConnectTimeout, std::move(connection));
 }
 
 bool PulseAudioBackend::serverAnswers(std::chrono::milliseconds timeout)

@@ -3,17 +3,24 @@
 #include "AudioBackend.h"
 
 #include <chrono>
+#include <memory>
 
 namespace quorvel::audio {
 
-// Real output devices through a PulseAudio server (PipeWire's pulse server included). Each
-// stream holds its own connection to the server; the backend itself holds nothing, so it can be
-// kept for the life of the process and survives server restarts.
+class PulseContext;
+
+// Real output devices through a PulseAudio server (PipeWire's pulse server included). The
+// streams and the device catalog share one connection to the server, which the backend keeps;
+// when the server has gone away the next use connects anew, so the backend can be kept for the
+// life of the process and survives server restarts. Main thread.
 class PulseAudioBackend final : public AudioBackend {
 public:
     static constexpr std::chrono::milliseconds defaultConnectTimeout{1000};
 
-    explicit PulseAudioBackend(std::chrono::milliseconds connectTimeout = defaultConnectTimeout);
+    // `connection`, when given, is the first one to use (the probe's).
+    explicit PulseAudioBackend(std::chrono::milliseconds connectTimeout = defaultConnectTimeout,
+                               std::shared_ptr<PulseContext> connection = nullptr);
+    ~PulseAudioBackend() override;
 
     const char* name() const override { return "pulse"; }
     // A stream to the sink named `deviceUid`, or to the server's default sink. Null when no
@@ -24,9 +31,16 @@ public:
 
     // Whether a server answers within `timeout`.
     static bool serverAnswers(std::chrono::milliseconds timeout);
+    // A backend on the connection made here, when a server answers within `timeout`; null otherwise.
+    static std::unique_ptr<PulseAudioBackend> createIfServerAnswers(std::chrono::milliseconds timeout);
+
+    // The shared connection when it is up; otherwise a new one (waiting up to the connect
+    // timeout). Null when no server answers.
+    std::shared_ptr<PulseContext> connection();
 
 private:
     std::chrono::milliseconds m_connectTimeout;
+    std::shared_ptr<PulseContext> m_connection;
 };
 
 } // namespace quorvel::audio

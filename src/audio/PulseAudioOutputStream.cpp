@@ -46,7 +46,7 @@ void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata)
 
 } // namespace
 
-PulseAudioOutputStream::PulseAudioOutputStream(std::unique_ptr<PulseContext> connection,
+PulseAudioOutputStream::PulseAudioOutputStream(std::shared_ptr<PulseContext> connection,
                                                std::optional<std::string> deviceUid, const pa_sample_spec& sampleFormat,
                                                int periodFrames, int bufferFrames, AudioRenderer& renderer)
     : m_connection(std::move(connection))
@@ -59,7 +59,7 @@ PulseAudioOutputStream::PulseAudioOutputStream(std::unique_ptr<PulseContext> con
 {
 }
 
-std::unique_ptr<PulseAudioOutputStream> PulseAudioOutputStream::open(std::unique_ptr<PulseContext> connection,
+std::unique_ptr<PulseAudioOutputStream> PulseAudioOutputStream::open(std::shared_ptr<PulseContext> connection,
                                                                      const std::optional<std::string>& deviceUid,
                                                                      const AudioStreamFormat& format,
                                                                      AudioRenderer& renderer)

@@ -19,8 +19,8 @@ struct pa_stream;
 namespace quorvel::audio {
 
 // One PulseAudio playback stream, float32 interleaved at the requested rate and channel count,
-// with its own server connection (so a failure stays with this stream, and reopening after a
-// failure reconnects).
+// on a server connection it shares with the backend's other streams and the device catalog (a
+// stream's failure stays with the stream; reopening after the server went away reconnects).
 //
 // Buffering: the target buffer (tlength) is the format's buffer and the request size (minreq)
 // one period, in bytes of the stream's format (pa_usec_to_bytes), with PA_STREAM_ADJUST_LATENCY so
@@ -41,7 +41,7 @@ namespace quorvel::audio {
 class PulseAudioOutputStream final : public AudioOutputStream {
 public:
     // Null when the format is not playable or the named sink does not exist.
-    static std::unique_ptr<PulseAudioOutputStream> open(std::unique_ptr<PulseContext> connection,
+    static std::unique_ptr<PulseAudioOutputStream> open(std::shared_ptr<PulseContext> connection,
                                                         const std::optional<std::string>& deviceUid,
                                                         const AudioStreamFormat& format,
                                                         AudioRenderer& renderer);
@@ -65,7 +65,7 @@ public:
     std::string currentDeviceName() const;
 
 private:
-    PulseAudioOutputStream(std::unique_ptr<PulseContext> connection, std::optional<std::string> deviceUid,
+    PulseAudioOutputStream(std::shared_ptr<PulseContext> connection, std::optional<std::string> deviceUid,
                            const pa_sample_spec& sampleFormat, int periodFrames, int bufferFrames,
                            AudioRenderer& renderer);
 
@@ -78,7 +78,7 @@ private:
     static void onBufferChanged(pa_stream* stream, int success, void* userdata);
     static void onState(pa_stream* stream, void* userdata);
 
-    std::unique_ptr<PulseContext> m_connection;
+    std::shared_ptr<PulseContext> m_connection;
     std::optional<std::string> m_deviceUid;
     pa_sample_spec m_sampleFormat;
     int m_periodFrames;

@@ -10,8 +10,7 @@ add_library(quorvel_audio STATIC
   ${CMAKE_CURRENT_LIST_DIR}/EngineOutput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OfflineBackend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OfflineOutputStream.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StereoConverter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VoiceDecoder.cpp
 )
 target_include_directories(quorvel_audio PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(quorvel_audio PUBLIC quorvel_mixcore quorvel_audio_reader Qt6::Core PRIVATE PkgConfig::FFMPEG)
+target_link_libraries(quorvel_audio PUBLIC quorvel_mixcore quorvel_audio_reader Qt6::Core)

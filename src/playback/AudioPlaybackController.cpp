@@ -4,11 +4,8 @@
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
 #include "CueProjectStore.h"
-#include "DecodingWarmUp.h"
 #include "OutputDeviceHardware.h"
 #include "TrimPreviewController.h"
-
-#include <QDir>
 
 #include <algorithm>
 
@@ -24,8 +21,6 @@ AudioPlaybackController::AudioPlaybackController(audio::AudioEngine& engine, Pla
     , m_devices(devices)
 {
     refreshOutputDevices();
-    // Opens and decodes once now, so that the show's first GO costs no more than any other.
-    (void)audio::DecodingWarmUp::run(QDir::tempPath(), engine.sampleRate());
 }
 
 std::unique_ptr<TrimPreviewController> AudioPlaybackController::makeTrimPreview() const

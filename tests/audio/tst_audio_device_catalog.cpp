@@ -1,6 +1,9 @@
+#include "AudioBackendSelection.h"
 #include "AudioDeviceCatalog.h"
 #include "DeviceCommandLine.h"
+#include "PulseContext.h"
 #include "PulseTestServer.h"
+#include "TestToneRenderer.h"
 
 #include <QSet>
 #include <QtTest>
@@ -67,6 +70,17 @@ QStringList uids(const QList<AudioOutputDevice>& devices)
     return result;
 }
 
+// The index of the newest client of the sound server. pactl is a client itself and lists itself,
+// so two readings bracket the connections made in between: second - first - 1.
+int newestClientIndex()
+{
+    const std::optional<QString> clients = PulseTestServer::pactl({"list", "short", "clients"});
+    int newest = -1;
+    for (const QString& line : clients.value_or(QString()).split('\n', Qt::SkipEmptyParts))
+        newest = std::max(newest, line.section('\t', 0, 0).toInt());
+    return newest;
+}
+
 } // namespace
 
 class TestAudioDeviceCatalog : public QObject {
@@ -84,6 +98,7 @@ private slots:
     void refusesAnUnknownDevice();
     void devicesCommandMarksTheDefault();
     void withoutAServerNothingIsListedOrSet();
+    void asksOverThePlaybackConnection();
 };
 
 void TestAudioDeviceCatalog::displayNameAppendsTheActivePort_data()
@@ -248,6 +263,35 @@ void TestAudioDeviceCatalog::withoutAServerNothingIsListedOrSet()
     QVERIFY(output.isEmpty());
     QCOMPARE(quorvel::DeviceCommandLine::run({"quorvel-player", "devices", "extra"}, out, err), std::optional<int>(2));
     QCOMPARE(quorvel::DeviceCommandLine::run({"quorvel-player", "check", "x.qvp"}, out, err), std::nullopt);
+}
+
+void TestAudioDeviceCatalog::asksOverThePlaybackConnection()
+{
+    QUORVEL_SKIP_WITHOUT_SOUND_SERVER();
+    const DefaultSinkRestorer restorer;
+    const int before = newestClientIndex();
+    QVERIFY(before >= 0);
+    {
+        // The probe, two streams and the catalog's questions: one connection to the server.
+        quorvel::audio::AudioBackendSelection selection = quorvel::audio::createSystemBackend();
+        QVERIFY(selection.pulse);
+        TestToneRenderer stageTone(48000, {{440.0, 0.25}, {440.0, 0.25}});
+        TestToneRenderer boothTone(48000, {{660.0, 0.25}, {660.0, 0.25}});
+        const auto stage = selection.backend->openStream(std::string("stage"), {48000, 2, 480}, stageTone);
+        const auto booth = selection.backend->openStream(std::string("booth"), {48000, 2, 480}, boothTone);
+        QVERIFY(stage && booth);
+        QVERIFY(stage->start() && booth->start());
+        const std::shared_ptr<quorvel::audio::PulseContext> connection = selection.pulse->connection();
+        QVERIFY(connection);
+        const QStringList listed = uids(AudioDeviceCatalog::outputDevices(connection.get()));
+        QVERIFY(listed.contains("booth") && listed.contains("stage"));
+        QCOMPARE(AudioDeviceCatalog::setDefaultOutputDevice("booth", connection.get()), 0);
+        QCOMPARE(AudioDeviceCatalog::defaultOutputDeviceUID(connection.get()), std::optional<QString>("booth"));
+        QTRY_VERIFY(stageTone.calls() > 0 && boothTone.calls() > 0);
+        stage->stop();
+        booth->stop();
+    }
+    QCOMPARE(newestClientIndex() - before - 1, 1);
 }
 
 QTEST_GUILESS_MAIN(TestAudioDeviceCatalog)

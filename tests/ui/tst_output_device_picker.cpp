@@ -12,6 +12,7 @@
 #include "OutputDevicePicker.h"
 #include "OutputPanel.h"
 #include "PlaybackCommandState.h"
+#include "PulseAudioBackend.h"
 #include "PulseTestServer.h"
 #include "SafetyLockButton.h"
 #include "ScriptedUserPrompts.h"
@@ -36,7 +37,8 @@ struct DeviceRig {
     audio::OfflineBackend backend;
     audio::AudioEngine engine{backend};
     VirtualPlaybackScheduler playbackScheduler{engine, backend};
-    SystemOutputDeviceHardware devices;
+    std::unique_ptr<audio::PulseAudioBackend> pulse = audio::PulseAudioBackend::createIfServerAnswers(std::chrono::seconds(1));
+    SystemOutputDeviceHardware devices{pulse.get()};
     CueProjectStore store{folder.filePath(QStringLiteral("support"))};
     KeyboardShortcutPreferences shortcutPreferences{&settings};
     AudioPlaybackController player{engine, playbackScheduler, devices};
