@@ -6,5 +6,6 @@ target_sources(quorvel_ui PRIVATE
   shell/FullscreenClockLayout.cpp
   shell/FullscreenClockView.cpp
   shell/RollingDigitTransition.cpp
+  shell/TabularDigitLabel.cpp
   shell/TabularDigitText.cpp
 )
