@@ -414,7 +414,7 @@ private slots:
         QTest::newRow("next second") << "09:30:01" << "09:30:02" << QList<int>{7} << false;
         QTest::newRow("next ten seconds") << "09:30:09" << "09:30:10" << QList<int>{6, 7} << false;
         QTest::newRow("next hour") << "09:59:59" << "10:00:00" << QList<int>{0, 1, 3, 4, 6, 7} << false;
-        QTest::newRow("next month, same length") << "2026年1月31日" << "2026年2月01日" << QList<int>{5, 7, 8} << false;
+        QTest::newRow("next month, same length") << "2026年1月31日" << "2026年2月01日" << QList<int>{5, 7} << false;
         QTest::newRow("day gains a digit") << "2026年9月9日" << "2026年9月10日" << QList<int>{} << true;
     }
     void rollingChange()
@@ -504,8 +504,9 @@ private slots:
         QVERIFY(!changedInk.isEmpty());
         QVERIFY(paints.painted.boundingRect().contains(changedInk));
         const QColor background = view.backgroundColor();
+        // Along the rows of the time's ink (the picker panel lies lower).
         for (const QRect& rect : paints.painted) {
-            for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int y = std::max(rect.top(), changedInk.top()); y <= std::min(rect.bottom(), changedInk.bottom()); ++y)
                 for (int x = rect.left(); x <= rect.right(); ++x)
                     if (QColor(before.pixel(x, y)) != background && (x < changedInk.left() || x > changedInk.right()))
                         QFAIL(qPrintable(QStringLiteral("repainted ink of a digit that stayed at %1,%2").arg(x).arg(y)));

@@ -31,7 +31,7 @@ void RollingDigitTransition::change(const QString& text, double now)
 
 bool RollingDigitTransition::isRolling(double now) const
 {
-    return m_hasChange && std::isfinite(now) && now - m_startTime < duration;
+    return m_hasChange && std::isfinite(now) && now < m_startTime + duration;
 }
 
 double RollingDigitTransition::progress(double now) const
