@@ -281,7 +281,7 @@ private slots:
             QTest::keyClicks(&notes, QStringLiteral("more"));
         }
         QCOMPARE(notes.height(), qRound(heightFor(5)));
-        QVERIFY(notes.height() < qRound(heightFor(6)));
+        QVERIFY(notes.height() < 6 * line);
         QVERIFY(panel.rect().contains(notes.geometry()));
 
         panel.nameField().setFocus();
@@ -296,6 +296,8 @@ private slots:
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
         CueInspectorView view(rig.services, &rig.windows);
+        view.resize(320, 925);
+        view.show();
         TabularDigitLabel* duration = &view.cuePanel().durationValue();
         QCOMPARE(duration->font().pixelSize(), 14);
         QCOMPARE(duration->text(), QStringLiteral("00:04"));

@@ -6,6 +6,7 @@
 #include "SettingsWindow.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
