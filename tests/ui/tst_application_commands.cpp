@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -244,6 +245,56 @@ private slots:
         QVERIFY(rig.commands.action(QStringLiteral("redo"))->isEnabled());
         rig.commands.action(QStringLiteral("redo"))->trigger();
         QCOMPARE(rig.store.project().cues.constFirst().name, editedName);
+    }
+
+    // Ctrl+Z and Shift+Ctrl+Z typed in a field undo and redo the project, after ending the
+    // editing; the field's own undo never runs, also when the project has nothing to undo.
+    void undoKeysInAFieldActOnTheProject_data()
+    {
+        QTest::addColumn<bool>("multiLine");
+        QTest::newRow("line edit") << false;
+        QTest::newRow("text edit") << true;
+    }
+    void undoKeysInAFieldActOnTheProject()
+    {
+        QFETCH(bool, multiLine);
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        const QString original = rig.store.project().cues.constFirst().name;
+        rig.renameFirstCue(editedName);
+        QWidget* field = multiLine ? static_cast<QWidget*>(new QPlainTextEdit(rig.window.workspace()))
+                                   : new QLineEdit(rig.window.workspace());
+        rig.window.workspace()->layout()->addWidget(field);
+        const auto fieldText = [field] {
+            if (auto* line = qobject_cast<QLineEdit*>(field))
+                return line->text();
+            return static_cast<QPlainTextEdit*>(field)->toPlainText();
+        };
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("typed"));
+        QCOMPARE(fieldText(), QStringLiteral("typed"));
+
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(rig.store.project().cues.constFirst().name, original);
+        QCOMPARE(fieldText(), QStringLiteral("typed"));
+        QVERIFY(!field->hasFocus());
+
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(rig.store.project().cues.constFirst().name, editedName);
+        QCOMPARE(fieldText(), QStringLiteral("typed"));
+
+        while (rig.store.canUndo())
+            QVERIFY(rig.store.undoLastChange());
+        QVERIFY(!rig.commands.action(QStringLiteral("undo"))->isEnabled());
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(fieldText(), QStringLiteral("typed"));
+        // Other keys stay the field's.
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(fieldText(), QStringLiteral("type"));
     }
 
     void enablementFollowsTheState()

@@ -9,12 +9,14 @@
 #include "OutputPanel.h"
 #include "SafetyLockButton.h"
 #include "SingleLineSlider.h"
+#include "TabularDigitLabel.h"
 #include "TrimEditorWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -228,6 +230,88 @@ private slots:
         view.model().setName(QStringLiteral("x"));
         view.model().setCueGainDBFS(-3);
         QCOMPARE(rig.store.project(), before);
+    }
+
+    // The information group is 400 high, everything in it lies inside it, and at rest nothing
+    // overlaps. While the notes are edited their field grows with the text from 2 to 5 lines over
+    // the sections below, and it is back to its height at rest when the editing ends.
+    void notesGrowWhileEditedInsideTheGroup()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        CueInspectorView view(rig.services, &rig.windows);
+        view.resize(320, 925);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        CueInformationPanel& panel = view.cuePanel();
+        QCOMPARE(panel.geometry(), QRect(12, 12, 296, 400));
+        QCOMPARE(view.outputPanel().geometry().top(), 12 + 400 + 4);
+        QList<QWidget*> shown;
+        for (QWidget* child : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                shown.append(child);
+        for (QWidget* child : shown) {
+            QVERIFY2(panel.rect().contains(child->geometry()), qPrintable(child->accessibleName()));
+            for (QWidget* other : shown)
+                QVERIFY2(child == other || !child->geometry().intersects(other->geometry()),
+                         qPrintable(child->accessibleName() + QStringLiteral(" / ") + other->accessibleName()));
+        }
+
+        QPlainTextEdit& notes = panel.notesField();
+        const int resting = notes.height();
+        QVERIFY(resting >= 24);
+        const double line = QFontMetricsF(notes.font()).lineSpacing();
+        const auto heightFor = [&](int lines) {
+            return CueInformationPanel::notesFieldHeight(true, lines, line, 2 * (2 + notes.frameWidth()), resting);
+        };
+        notes.setFocus();
+        QVERIFY(notes.hasFocus());
+        QCOMPARE(notes.height(), qRound(heightFor(2)));
+        QVERIFY(notes.height() > resting);
+        QTest::keyClicks(&notes, QStringLiteral("one"));
+        QCOMPARE(notes.height(), qRound(heightFor(2)));
+        for (const QString& next : {QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")}) {
+            QTest::keyClick(&notes, Qt::Key_Return);
+            QTest::keyClicks(&notes, next);
+        }
+        QCOMPARE(rig.store.selectedCue()->notes, QStringLiteral("one\ntwo\nthree\nfour"));
+        QCOMPARE(notes.height(), qRound(heightFor(4)));
+        for (int extra = 0; extra < 3; ++extra) {
+            QTest::keyClick(&notes, Qt::Key_Return);
+            QTest::keyClicks(&notes, QStringLiteral("more"));
+        }
+        QCOMPARE(notes.height(), qRound(heightFor(5)));
+        QVERIFY(notes.height() < 6 * line);
+        QVERIFY(panel.rect().contains(notes.geometry()));
+
+        panel.nameField().setFocus();
+        QCOMPARE(notes.height(), resting);
+        QCOMPARE(notes.verticalScrollBar()->value(), 0);
+    }
+
+    // The playing length keeps its width as its digits change, also in a font whose own digits
+    // differ in width.
+    void durationDigitsTakeEqualWidth()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        CueInspectorView view(rig.services, &rig.windows);
+        view.resize(320, 925);
+        view.show();
+        TabularDigitLabel* duration = &view.cuePanel().durationValue();
+        QCOMPARE(duration->font().pixelSize(), 14);
+        QCOMPARE(duration->text(), QStringLiteral("00:04"));
+
+        QFont proportional(QStringLiteral("Noto Serif CJK JP"));
+        proportional.setPixelSize(14);
+        const QFontMetricsF metrics(proportional);
+        QVERIFY(metrics.horizontalAdvance(QStringLiteral("11:11")) < metrics.horizontalAdvance(QStringLiteral("00:08")));
+        duration->setFont(proportional);
+        duration->setText(QStringLiteral("11:11"));
+        const int ones = duration->sizeHint().width();
+        duration->setText(QStringLiteral("00:08"));
+        QCOMPARE(duration->sizeHint().width(), ones);
+        QVERIFY(ones >= metrics.horizontalAdvance(QStringLiteral("00:08")));
     }
 
     // In a shorter window the whole panel shrinks uniformly; it never grows.

@@ -8,6 +8,7 @@
 #include "FullscreenClockLayout.h"
 #include "FullscreenClockView.h"
 #include "ManualScheduler.h"
+#include "RollingDigitTransition.h"
 #include "TabularDigitText.h"
 
 #include <QImage>
@@ -65,6 +66,35 @@ protected:
         return false;
     }
 };
+
+// Collects the regions of the paint events that reach a widget.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* target) { target->installEventFilter(this); }
+    int count = 0;
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+// The smallest rectangle holding every pixel that differs between two pictures of one size.
+QRect differingArea(const QImage& a, const QImage& b)
+{
+    QRect area;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
 
 int countPixels(const QImage& image, QRgb colour)
 {
@@ -371,6 +401,130 @@ private slots:
         QTRY_COMPARE(paints.count, 1);
         QCOMPARE(view.shownTime(), now);
         QCOMPARE(FullscreenClockView::timeText(view.shownTime()), QStringLiteral("09:30:01"));
+    }
+
+    // ---- rolling digits ----
+
+    void rollingChange_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QList<int>>("rolling");
+        QTest::addColumn<bool>("wholeText");
+        QTest::newRow("next second") << "09:30:01" << "09:30:02" << QList<int>{7} << false;
+        QTest::newRow("next ten seconds") << "09:30:09" << "09:30:10" << QList<int>{6, 7} << false;
+        QTest::newRow("next hour") << "09:59:59" << "10:00:00" << QList<int>{0, 1, 3, 4, 6, 7} << false;
+        QTest::newRow("next month, same length") << "2026年1月31日" << "2026年2月01日" << QList<int>{5, 7} << false;
+        QTest::newRow("day gains a digit") << "2026年9月9日" << "2026年9月10日" << QList<int>{} << true;
+    }
+    void rollingChange()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QList<int>, rolling);
+        QFETCH(bool, wholeText);
+        RollingDigitTransition roll(from);
+        QVERIFY(!roll.isRolling(10));
+        QCOMPARE(roll.progress(10), 1.0);
+        roll.change(to, 10);
+        QCOMPARE(roll.text(), to);
+        QCOMPARE(roll.previousText(), from);
+        QCOMPARE(QList<int>(roll.rollingPositions().begin(), roll.rollingPositions().end()), rolling);
+        QCOMPARE(roll.rollsWholeText(), wholeText);
+
+        // At the start the old text sits in place, at the end the new one; between, the old one
+        // has moved up and faded as far as the new one has come up from below and shown.
+        QCOMPARE(roll.outgoing(10).offset, 0.0);
+        QCOMPARE(roll.incoming(10).offset, 1.0);
+        QCOMPARE(roll.incoming(10).opacity, 0.0);
+        double lastProgress = 0;
+        for (double t = 0.05; t < RollingDigitTransition::duration; t += 0.05) {
+            QVERIFY(roll.isRolling(10 + t));
+            const double progress = roll.progress(10 + t);
+            QVERIFY(progress > lastProgress && progress < 1);
+            lastProgress = progress;
+            const RollingDigitTransition::Layer out = roll.outgoing(10 + t);
+            const RollingDigitTransition::Layer in = roll.incoming(10 + t);
+            QCOMPARE(out.offset, -progress);
+            QCOMPARE(in.offset, 1 - progress);
+            QCOMPARE(out.opacity + in.opacity, 1.0);
+        }
+        QVERIFY(!roll.isRolling(10 + RollingDigitTransition::duration));
+        QCOMPARE(roll.incoming(10 + RollingDigitTransition::duration).offset, 0.0);
+        QCOMPARE(roll.outgoing(10 + RollingDigitTransition::duration).opacity, 0.0);
+    }
+
+    // A change arriving while one still rolls starts from the text being rolled to; the same text
+    // again starts nothing.
+    void changesFollowEachOther()
+    {
+        RollingDigitTransition roll(QStringLiteral("09:30:08"));
+        roll.change(QStringLiteral("09:30:09"), 5);
+        roll.change(QStringLiteral("09:30:10"), 5.1);
+        QCOMPARE(roll.previousText(), QStringLiteral("09:30:09"));
+        QCOMPARE(roll.rollingPositions(), (std::vector<qsizetype>{6, 7}));
+        QCOMPARE(roll.progress(5.1), 0.0);
+        roll.change(QStringLiteral("09:30:10"), 5.2);
+        QVERIFY(roll.progress(5.2) > 0);
+        QCOMPARE(roll.previousText(), QStringLiteral("09:30:09"));
+    }
+
+    // In the window the changed digit rolls over several frames of the scheduler, and those
+    // frames paint its cell only: no pixel of the characters that stay is painted again.
+    void changedDigitsRollInTheirCellsOnly()
+    {
+        QDateTime now(QDate(2026, 12, 15), QTime(9, 30, 1, 400));
+        FullscreenClockColorSetting setting(*m_settings);
+        FullscreenClockView view(setting, m_scheduler, [&] { return now; });
+        view.resize(960, 540);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTest::qWait(20);
+        const QImage before = view.grab().toImage();
+
+        PaintRecorder paints(&view);
+        now = now.addSecs(1);
+        m_scheduler.advance(1.0);
+        QCOMPARE(view.timeTransition().rollingPositions(), std::vector<qsizetype>{7});
+        const double start = m_scheduler.now();
+        int framesPainted = 0;
+        // The frames run on the scheduler; each is painted before the next.
+        while (m_scheduler.now() - start < RollingDigitTransition::duration + 0.1) {
+            m_scheduler.advance(FullscreenClockView::frameInterval);
+            QTest::qWait(1);
+            framesPainted = paints.count;
+        }
+        QVERIFY(framesPainted >= 5);
+        QCOMPARE(m_scheduler.pendingCount(), 1);  // the frames have stopped; the once-a-second tick stays
+        view.removeEventFilter(&paints);  // grabbing paints the whole view
+        const QImage after = view.grab().toImage();
+        QCOMPARE(FullscreenClockView::timeText(view.shownTime()), QStringLiteral("09:30:02"));
+
+        const QRect changedInk = differingArea(before, after);
+        QVERIFY(!changedInk.isEmpty());
+        QVERIFY(paints.painted.boundingRect().contains(changedInk));
+        const QColor background = view.backgroundColor();
+        // Along the rows of the time's ink (the picker panel lies lower).
+        for (const QRect& rect : paints.painted) {
+            for (int y = std::max(rect.top(), changedInk.top()); y <= std::min(rect.bottom(), changedInk.bottom()); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    if (QColor(before.pixel(x, y)) != background && (x < changedInk.left() || x > changedInk.right()))
+                        QFAIL(qPrintable(QStringLiteral("repainted ink of a digit that stayed at %1,%2").arg(x).arg(y)));
+        }
+
+        // Halfway through the next change the cell shows neither digit at rest.
+        now = now.addSecs(1);
+        while (!view.timeTransition().isRolling(m_scheduler.now()))
+            m_scheduler.advance(FullscreenClockView::frameInterval);
+        m_scheduler.advance(RollingDigitTransition::duration / 2);
+        const double progress = view.timeTransition().progress(m_scheduler.now());
+        QVERIFY(progress > 0.2 && progress < 0.8);
+        const QImage middle = view.grab().toImage();
+        m_scheduler.advance(RollingDigitTransition::duration);
+        const QImage settled = view.grab().toImage();
+        QCOMPARE(FullscreenClockView::timeText(view.shownTime()), QStringLiteral("09:30:03"));
+        QVERIFY(!differingArea(middle, after).isEmpty());
+        QVERIFY(!differingArea(middle, settled).isEmpty());
     }
 
     // ---- the window and its controller ----

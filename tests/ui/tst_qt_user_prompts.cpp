@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleFactory>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -41,6 +44,24 @@ void whenModal(std::function<void(QWidget*)> act)
     });
     poll->start(10);
 }
+
+// The application's style with the dialog button layout of a given desktop.
+class ButtonLayoutStyle : public QProxyStyle {
+public:
+    explicit ButtonLayoutStyle(int layout)
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+        , m_layout(layout)
+    {
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        return hint == SH_DialogButtonLayout ? m_layout : QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
+private:
+    int m_layout;
+};
 
 QStringList buttonTextsLeftToRight(const QWidget* box)
 {
@@ -123,6 +144,8 @@ private slots:
     void initTestCase();
     void alertAnswersWithTheChosenButton_data();
     void alertAnswersWithTheChosenButton();
+    void alertKeepsItsButtonOrderOnEveryDesktop_data();
+    void alertKeepsItsButtonOrderOnEveryDesktop();
     void messageHasOneOkButton();
     void openDialogListsFoldersAndPackagesOnly();
     void openDialogActivatesItems_data();
@@ -192,6 +215,48 @@ void TestQtUserPrompts::alertAnswersWithTheChosenButton()
     QCOMPARE(chosen, answer);
     QCOMPARE(shownButtons, labels);
     QVERIFY(shownTexts);
+}
+
+void TestQtUserPrompts::alertKeepsItsButtonOrderOnEveryDesktop_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QStringList>("buttons");
+    const QStringList unsaved{QStringLiteral("保存して閉じる"), QStringLiteral("キャンセル"),
+                              QStringLiteral("保存せずに閉じる")};
+    const QStringList stop{QStringLiteral("キャンセル"), QStringLiteral("停止して続ける")};
+    const std::pair<const char*, QDialogButtonBox::ButtonLayout> desktops[] = {
+        {"GNOME", QDialogButtonBox::GnomeLayout},
+        {"KDE", QDialogButtonBox::KdeLayout},
+        {"Windows", QDialogButtonBox::WinLayout},
+        {"macOS", QDialogButtonBox::MacLayout},
+        {"Android", QDialogButtonBox::AndroidLayout},
+    };
+    for (const auto& [desktop, layout] : desktops) {
+        QTest::addRow("%s, unsaved changes", desktop) << int(layout) << unsaved;
+        QTest::addRow("%s, stop playback", desktop) << int(layout) << stop;
+    }
+}
+
+// The buttons stand left to right in the order given, whatever order the desktop's button
+// layout gives the roles, and each still answers with its own number.
+void TestQtUserPrompts::alertKeepsItsButtonOrderOnEveryDesktop()
+{
+    QFETCH(int, layout);
+    QFETCH(QStringList, buttons);
+    const QString originalStyle = QApplication::style()->name();
+    QApplication::setStyle(new ButtonLayoutStyle(layout));
+    const auto restoreStyle = qScopeGuard([&] { QApplication::setStyle(originalStyle); });
+    QCOMPARE(QApplication::style()->styleHint(QStyle::SH_DialogButtonLayout), layout);
+
+    QStringList shownButtons;
+    whenModal([&](QWidget* modal) {
+        shownButtons = buttonTextsLeftToRight(modal);
+        buttonNamed(modal, buttons.last())->click();
+    });
+    QtUserPrompts prompts(m_dir.path());
+    const int chosen = prompts.runAlert({QStringLiteral("確認"), QString(), buttons, 0});
+    QCOMPARE(shownButtons, buttons);
+    QCOMPARE(chosen, int(buttons.size()) - 1);
 }
 
 void TestQtUserPrompts::messageHasOneOkButton()

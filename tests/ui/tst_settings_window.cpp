@@ -6,9 +6,12 @@
 #include "SettingsWindow.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace quorvel;
@@ -77,6 +80,23 @@ private slots:
         QCOMPARE(shown(*window, KeyboardShortcutActionID::cueAndPlay), QStringLiteral("⇧Return"));
         QVERIFY(window->findChild<QLineEdit*>(QStringLiteral("settings.projectName"))->isEnabled());
         QVERIFY(button(*window, QStringLiteral("settings.saveChanges")));
+    }
+
+    // At its fixed size and the default font the whole content fits: no scroll bar shows.
+    void contentFitsTheWindow()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        SettingsWindow* window = rig.windows.showSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* scroll = window->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QWidget* content = scroll->widget();
+        QVERIFY(content->layout()->minimumSize().height() <= scroll->viewport()->height());
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QWidget* save = button(*window, QStringLiteral("settings.saveChanges"));
+        QVERIFY(scroll->viewport()->rect().contains(QRect(save->mapTo(scroll->viewport(), QPoint()), save->size())));
     }
 
     // Keys of the application's own menu commands are refused with Ctrl (whatever else is held);

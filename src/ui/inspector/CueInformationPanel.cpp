@@ -9,13 +9,20 @@
 #include "SafetyLockButton.h"
 #include "SingleLineSlider.h"
 #include "SystemFont.h"
+#include "TabularDigitLabel.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quorvel::ui {
 
@@ -29,15 +36,18 @@ constexpr double labelHeight = 16;
 constexpr double fieldHeight = 24;
 constexpr double colorDiameter = 30;
 constexpr double colorColumns = 4;
-constexpr double colorRowSpacing = 4;
+constexpr double colorRowSpacing = 3;
 constexpr double durationHeight = 18;
-constexpr double trimHeight = 26;
+constexpr double trimHeight = 24;
 constexpr double lockWidth = 32;
-constexpr double lockHeight = 26;
+constexpr double lockHeight = 24;
 constexpr double gainFieldWidth = 72;
-constexpr double gainFieldHeight = 26;
+constexpr double gainFieldHeight = 24;
+constexpr double gainRowSpacing = 1;
 constexpr double sliderHeight = 22;
 constexpr double scaleHeight = 12;
+// Space between the notes' text and the field's frame.
+constexpr double notesTextMargin = 2;
 
 } // namespace
 
@@ -51,7 +61,7 @@ CueInformationPanel::CueInformationPanel(CueInspectorModel& model, QWidget* pare
     , m_notes(new QPlainTextEdit(this))
     , m_colorLabel(new QLabel(QStringLiteral("表示色"), this))
     , m_durationLabel(new QLabel(QStringLiteral("再生時間"), this))
-    , m_duration(new QLabel(this))
+    , m_duration(new TabularDigitLabel(this))
     , m_trim(new QPushButton(QStringLiteral("トリミング"), this))
     , m_gainLabel(new QLabel(QStringLiteral("音源音量"), this))
     , m_gainLock(new SafetyLockButton(QStringLiteral("音源音量"), this))
@@ -73,6 +83,12 @@ CueInformationPanel::CueInformationPanel(CueInspectorModel& model, QWidget* pare
     m_notes->setTabChangesFocus(true);
     // Too short for a scroll bar beside its text; it scrolls with the caret.
     m_notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_notes->document()->setDocumentMargin(notesTextMargin);
+    m_notes->installEventFilter(this);
+    connect(m_notes->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+        if (m_notes->hasFocus())
+            relayout();
+    });
     for (const CueColorOption& option : CueColorOption::all()) {
         auto* button = new CueColorButton(option, this);
         connect(button, &QAbstractButton::clicked, this, [this, hex = option.hex] { m_model.setColorHex(hex); });
@@ -122,10 +138,10 @@ CueInformationPanel::CueInformationPanel(CueInspectorModel& model, QWidget* pare
         placements.push_back({m_gainScale, QRectF(padX, scaleTop, inner, scaleHeight)});
         const double sliderTop = scaleTop - sliderHeight;
         placements.push_back({m_gainSlider, QRectF(padX, sliderTop, inner, sliderHeight)});
-        const double entryTop = sliderTop - 2 - gainFieldHeight;
+        const double entryTop = sliderTop - gainRowSpacing - gainFieldHeight;
         placements.push_back({m_gainField, QRectF(padX, entryTop, gainFieldWidth, gainFieldHeight)});
         placements.push_back({m_gainUnit, QRectF(padX + gainFieldWidth + 4, entryTop, 40, gainFieldHeight)});
-        const double gainTop = entryTop - 2 - lockHeight;
+        const double gainTop = entryTop - gainRowSpacing - lockHeight;
         placements.push_back({m_gainLabel, QRectF(padX, gainTop, inner - lockWidth, lockHeight)});
         placements.push_back({m_gainLock, QRectF(padX + inner - lockWidth, gainTop, lockWidth, lockHeight)});
         const double trimTop = gainTop - sectionSpacing - trimHeight;
@@ -146,10 +162,43 @@ CueInformationPanel::CueInformationPanel(CueInspectorModel& model, QWidget* pare
         const double colorLabelTop = gridTop - 8 - labelHeight;
         placements.push_back({m_colorLabel, QRectF(padX, colorLabelTop, inner, labelHeight)});
         const double notesBottom = colorLabelTop - sectionSpacing;
-        placements.push_back({m_notes, QRectF(padX, notesTop, inner, std::max(notesBottom - notesTop, fieldHeight))});
+        const double restingHeight = std::max(notesBottom - notesTop, fieldHeight);
+        placements.push_back({m_notes, QRectF(padX, notesTop, inner, notesDesignHeight(restingHeight))});
         return placements;
     });
+    // A growing notes field covers the sections under it.
+    m_notes->raise();
     showCue();
+}
+
+double CueInformationPanel::notesFieldHeight(bool isEditing, int lineCount, double lineSpacing, double chrome,
+                                             double restingHeight)
+{
+    if (!isEditing)
+        return restingHeight;
+    const int lines = std::clamp(lineCount, notesMinimumEditingLines, notesMaximumEditingLines);
+    return std::max(restingHeight, lines * lineSpacing + chrome);
+}
+
+double CueInformationPanel::notesDesignHeight(double restingHeight) const
+{
+    // The field's own font is scaled with the panel; its design font is the panel's body font.
+    const double lineSpacing = QFontMetricsF(SystemFont::resized(font(), 13, QFont::Normal)).lineSpacing();
+    const double chrome = 2 * (notesTextMargin + m_notes->frameWidth());
+    // The plain text layout measures the document in lines, wrapped lines included.
+    const int lineCount = int(std::ceil(m_notes->document()->documentLayout()->documentSize().height()));
+    return notesFieldHeight(m_notes->hasFocus(), lineCount, lineSpacing, chrome, restingHeight);
+}
+
+bool CueInformationPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_notes && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        relayout();
+        // Back at one line, the field shows the start of the notes.
+        if (event->type() == QEvent::FocusOut)
+            m_notes->verticalScrollBar()->setValue(0);
+    }
+    return DesignScaledContainer::eventFilter(watched, event);
 }
 
 void CueInformationPanel::showCue()

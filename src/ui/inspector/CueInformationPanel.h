@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesignScaledContainer.h"
+#include "TabularDigitLabel.h"
 
 #include <QList>
 #include <QUuid>
@@ -21,23 +22,28 @@ class DecibelEntryField;
 class SafetyLockButton;
 class SingleLineSlider;
 
-// The "音源情報" group of the inspector (400 design points and the 13 the panel has to spare): name, notes, display colour,
+// The "音源情報" group of the inspector, 400 design points high: name, notes, display colour,
 // playing length, the trim button and the gain (entry, slider and scale, with its lock) of the
 // selected cue. With no cue selected every control is disabled and empty. Edits go straight into
 // the project through the model; the gain entry shows the bound value while it is not being
 // typed in and commits on Return or when it loses the focus.
+// The group has room for one line of notes. While the notes are being edited their field grows
+// with its text, from 2 to 5 lines (then it scrolls), over the colour section below it, and it
+// goes back to its line when the editing ends.
 class CueInformationPanel : public DesignScaledContainer {
     Q_OBJECT
 
 public:
-    static constexpr double designHeight = 413;
+    static constexpr double designHeight = 400;
+    static constexpr int notesMinimumEditingLines = 2;
+    static constexpr int notesMaximumEditingLines = 5;
 
     explicit CueInformationPanel(CueInspectorModel& model, QWidget* parent = nullptr);
 
     QLineEdit& nameField() const { return *m_name; }
     QPlainTextEdit& notesField() const { return *m_notes; }
     const QList<CueColorButton*>& colorButtons() const { return m_colors; }
-    QLabel& durationValue() const { return *m_duration; }
+    TabularDigitLabel& durationValue() const { return *m_duration; }
     QPushButton& trimButton() const { return *m_trim; }
     SafetyLockButton& gainLock() const { return *m_gainLock; }
     DecibelEntryField& gainField() const { return *m_gainField; }
@@ -46,13 +52,21 @@ public:
     // Reads the gain entry and applies it (what Return and leaving the field do).
     void commitEditedCueGain();
 
+    // The design height of the notes field: `restingHeight` while it is not being edited; while it
+    // is, `lineCount` lines held to 2…5 of `lineSpacing` each plus `chrome` (frame and margins),
+    // and never less than at rest.
+    static double notesFieldHeight(bool isEditing, int lineCount, double lineSpacing, double chrome,
+                                   double restingHeight);
+
 signals:
     void trimRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    double notesDesignHeight(double restingHeight) const;
     void showCue();
     void refreshEditedCueGain();
 
@@ -67,7 +81,7 @@ private:
     QLabel* m_colorLabel;
     QList<CueColorButton*> m_colors;
     QLabel* m_durationLabel;
-    QLabel* m_duration;
+    TabularDigitLabel* m_duration;
     QPushButton* m_trim;
     QLabel* m_gainLabel;
     SafetyLockButton* m_gainLock;

@@ -19,10 +19,6 @@
 
 namespace quorvel::ui {
 
-namespace {
-
-} // namespace
-
 SettingsView::SettingsView(ApplicationServices& services, QWidget* parent)
     : QWidget(parent)
     , m_store(services.store)
@@ -35,7 +31,8 @@ SettingsView::SettingsView(ApplicationServices& services, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Shown when the content is taller than the window (a larger font); at the default font it fits.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     outer->addWidget(scroll);
 
     auto* content = new QWidget;

@@ -17,10 +17,13 @@
 #include "UserPrompts.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace quorvel::ui {
 
@@ -90,10 +93,12 @@ void ApplicationCommands::install(QMenuBar* bar)
             [this] { createPlaylist(); });
 
     QMenu* edit = bar->addMenu(QStringLiteral("編集"));
-    addItem(edit, QStringLiteral("undo"), QStringLiteral("前の操作を取り消す"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-            [this] { undo(); });
-    addItem(edit, QStringLiteral("redo"), QStringLiteral("取り消した操作をやり直す"),
-            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redo(); });
+    m_historyActions = {
+        addItem(edit, QStringLiteral("undo"), QStringLiteral("前の操作を取り消す"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                [this] { undo(); }),
+        addItem(edit, QStringLiteral("redo"), QStringLiteral("取り消した操作をやり直す"),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redo(); }),
+    };
     edit->addSeparator();
     addItem(edit, QStringLiteral("cut"), QStringLiteral("カット"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { cut(); });
     addItem(edit, QStringLiteral("copy"), QStringLiteral("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copy(); });
@@ -132,6 +137,32 @@ void ApplicationCommands::install(QMenuBar* bar)
     updatePlaybackTitles();
     updateEnablement();
     rebuildWindowMenu();
+    qApp->installEventFilter(this);
+}
+
+// A text field claims Ctrl+Z and Shift+Ctrl+Z for its own undo (it accepts their shortcut
+// override), which would leave the project's history behind the field's. Here they are the
+// project's undo and redo, which end the editing first so that the typed value is committed as
+// a step of its own. So a text input is not asked about those two keys and the menu's shortcuts
+// run; should the key press still reach the input (the item is disabled), it is dropped. Every
+// other key stays the field's.
+bool ApplicationCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (!widget || !TextEditing::isTextInput(widget))
+        return false;
+    const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
+    const bool isHistoryKey = std::any_of(m_historyActions.cbegin(), m_historyActions.cend(),
+                                          [&keys](const QAction* item) { return item->shortcut() == keys; });
+    if (!isHistoryKey)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride)
+        event->ignore();
+    else
+        event->accept();
+    return true;
 }
 
 QAction* ApplicationCommands::action(const QString& name) const

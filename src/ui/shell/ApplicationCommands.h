@@ -3,6 +3,7 @@
 #include "KeyboardShortcutActionID.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -20,7 +21,8 @@ class ApplicationWindows;
 // The menu bar of the application and the flows behind its items: creating, opening, closing,
 // saving and quitting with their prompts, import, playlists, undo and redo, the clipboard, the
 // clock and the playback menu "操作". The items act while any window of the application is
-// active; a field being edited keeps its own editing keys. Main thread only.
+// active; a field being edited keeps its own editing keys, except the undo and redo keys, which
+// always undo and redo the project. Main thread only.
 class ApplicationCommands : public QObject {
     Q_OBJECT
 
@@ -59,6 +61,9 @@ public:
     // The "操作" titles with their key bindings.
     void updatePlaybackTitles();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& title, const QKeySequence& keys,
                      std::function<void()> run);
@@ -69,6 +74,8 @@ private:
     ApplicationWindows& m_windows;
     std::function<void()> m_terminate;
     QHash<QString, QAction*> m_actions;
+    // Undo and redo, whose keys text fields do not keep.
+    QList<QAction*> m_historyActions;
     QMenu* m_windowMenu = nullptr;
     QAction* m_windowListSeparator = nullptr;
     QList<QAction*> m_windowItems;

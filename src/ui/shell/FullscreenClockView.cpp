@@ -10,7 +10,9 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
+#include <QRegion>
 #include <QPalette>
 
 #include <algorithm>
@@ -59,6 +61,8 @@ FullscreenClockView::FullscreenClockView(FullscreenClockColorSetting& colorSetti
     m_title.opacity = 0.72;
     m_date.opacity = 0.90;
     m_time.opacity = 1.0;
+    m_date.roll = RollingDigitTransition(dateText(m_shownTime));
+    m_time.roll = RollingDigitTransition(timeText(m_shownTime));
 
     for (std::size_t index = 0; index < m_buttons.size(); ++index) {
         const FullscreenClockColor color = FullscreenClockColors::allCases[index];
@@ -78,6 +82,7 @@ FullscreenClockView::FullscreenClockView(FullscreenClockColorSetting& colorSetti
 FullscreenClockView::~FullscreenClockView()
 {
     m_scheduler.cancel(m_tickTask);
+    m_scheduler.cancel(m_frameTask);
 }
 
 QString FullscreenClockView::selectedColor() const
@@ -121,8 +126,65 @@ void FullscreenClockView::tick()
     if (time.toSecsSinceEpoch() == m_shownTime.toSecsSinceEpoch())
         return;
     m_shownTime = time;
-    // The title never changes; only the date and time lines need painting again.
-    update(m_date.rect.united(m_time.rect).toAlignedRect());
+    const double now = m_scheduler.now();
+    const QString date = dateText(time);
+    const QString clock = timeText(time);
+    // The title never changes; of the date and time only the characters that changed are painted.
+    QRegion changed;
+    if (date != m_date.roll.text()) {
+        m_date.roll.change(date, now);
+        changed += rollingArea(m_date);
+    }
+    if (clock != m_time.roll.text()) {
+        m_time.roll.change(clock, now);
+        changed += rollingArea(m_time);
+    }
+    if (changed.isEmpty())
+        return;
+    update(changed);
+    if (m_frameTask == PlaybackScheduler::noTask)
+        m_frameTask = m_scheduler.scheduleRepeating(frameInterval, [this] { animationFrame(); });
+}
+
+void FullscreenClockView::animationFrame()
+{
+    const double now = m_scheduler.now();
+    QRegion changed;
+    bool rolling = false;
+    for (const Line* line : {&m_date, &m_time}) {
+        // A line that finished its roll since the last frame is painted once more, at rest.
+        if (line->roll.isRolling(now) || line->roll.isRolling(now - frameInterval))
+            changed += rollingArea(*line);
+        rolling = rolling || line->roll.isRolling(now);
+    }
+    update(changed);
+    if (!rolling) {
+        m_scheduler.cancel(m_frameTask);
+        m_frameTask = PlaybackScheduler::noTask;
+    }
+}
+
+double FullscreenClockView::lineStart(const Line& line, const QString& text) const
+{
+    return line.rect.center().x() - line.text->width(text) / 2;
+}
+
+QRect FullscreenClockView::characterCell(const Line& line, qsizetype index) const
+{
+    const QString& text = line.roll.text();
+    const double left = lineStart(line, text) + line.text->characterOffset(text, index);
+    return QRectF(left, line.rect.top(), line.text->characterWidth(text, index), line.rect.height()).toAlignedRect();
+}
+
+QRect FullscreenClockView::rollingArea(const Line& line) const
+{
+    if (line.roll.rollsWholeText())
+        return line.rect.toAlignedRect();
+    QRect area;
+    for (const qsizetype index : line.roll.rollingPositions())
+        area |= characterCell(line, index);
+    // Antialiased edges reach into the next pixel.
+    return area.adjusted(-1, 0, 1, 0);
 }
 
 void FullscreenClockView::applySelectedColor()
@@ -163,26 +225,73 @@ void FullscreenClockView::relayout()
 
 void FullscreenClockView::drawLine(QPainter& painter, const Line& line, const QString& text) const
 {
-    QColor color = textColor();
-    color.setAlphaF(float(color.alphaF() * line.opacity));
-    painter.setPen(color);
-    const double width = line.text->width(text);
-    line.text->draw(painter, QPointF(line.rect.center().x() - width / 2, line.rect.top() + line.text->ascent()),
-                    text);
+    drawLayer(painter, line, text, lineStart(line, text), {});
 }
 
-void FullscreenClockView::paintEvent(QPaintEvent*)
+void FullscreenClockView::drawLayer(QPainter& painter, const Line& line, const QString& text, double x,
+                                    RollingDigitTransition::Layer layer) const
+{
+    if (layer.opacity <= 0)
+        return;
+    QColor color = textColor();
+    color.setAlphaF(float(color.alphaF() * line.opacity * layer.opacity));
+    painter.setPen(color);
+    const double baseline = line.rect.top() + line.text->ascent() + layer.offset * line.rect.height();
+    line.text->draw(painter, QPointF(x, baseline), text);
+}
+
+void FullscreenClockView::drawRollingLine(QPainter& painter, const Line& line, double now) const
+{
+    const RollingDigitTransition& roll = line.roll;
+    if (!roll.isRolling(now)) {
+        drawLine(painter, line, roll.text());
+        return;
+    }
+    painter.save();
+    if (roll.rollsWholeText()) {
+        painter.setClipRect(line.rect, Qt::IntersectClip);
+        drawLayer(painter, line, roll.previousText(), lineStart(line, roll.previousText()), roll.outgoing(now));
+        drawLayer(painter, line, roll.text(), lineStart(line, roll.text()), roll.incoming(now));
+        painter.restore();
+        return;
+    }
+    // The characters that stay are drawn around the rolling ones, each of which is drawn in its
+    // own cell.
+    QRegion rest(line.rect.toAlignedRect());
+    for (const qsizetype index : roll.rollingPositions())
+        rest -= characterCell(line, index);
+    painter.setClipRegion(rest, Qt::IntersectClip);
+    drawLine(painter, line, roll.text());
+    painter.restore();
+    const double start = lineStart(line, roll.text());
+    for (const qsizetype index : roll.rollingPositions()) {
+        const double left = start + line.text->characterOffset(roll.text(), index);
+        painter.save();
+        painter.setClipRect(characterCell(line, index), Qt::IntersectClip);
+        drawLayer(painter, line, roll.previousText().mid(index, 1), left, roll.outgoing(now));
+        drawLayer(painter, line, roll.text().mid(index, 1), left, roll.incoming(now));
+        painter.restore();
+    }
+}
+
+void FullscreenClockView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), backgroundColor());
+    painter.fillRect(event->rect(), backgroundColor());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    drawLine(painter, m_title, titleText());
-    drawLine(painter, m_date, dateText(m_shownTime));
-    drawLine(painter, m_time, timeText(m_shownTime));
+    const double now = m_scheduler.now();
+    if (event->rect().intersects(m_title.rect.toAlignedRect()))
+        drawLine(painter, m_title, titleText());
+    if (event->rect().intersects(m_date.rect.toAlignedRect()))
+        drawRollingLine(painter, m_date, now);
+    if (event->rect().intersects(m_time.rect.toAlignedRect()))
+        drawRollingLine(painter, m_time, now);
 
     const FullscreenClockLayout layout(size());
+    if (!event->rect().intersects(layout.pickerPanel().toAlignedRect()))
+        return;
     QPainterPath panel;
     panel.addRoundedRect(layout.pickerPanel(), FullscreenClockLayout::pickerCornerRadius,
                          FullscreenClockLayout::pickerCornerRadius);

@@ -58,6 +58,27 @@ double TabularDigitText::width(const QString& text) const
     return total;
 }
 
+double TabularDigitText::characterOffset(const QString& text, qsizetype index) const
+{
+    double offset = 0;
+    qsizetype runStart = 0;
+    forEachRun(text, [&](const QString& run, bool, double x) {
+        if (index >= runStart && index < runStart + run.size())
+            offset = run.size() == 1 ? x : x + m_runs.width(run.left(index - runStart));
+        runStart += run.size();
+    });
+    return index >= text.size() ? width(text) : offset;
+}
+
+double TabularDigitText::characterWidth(const QString& text, qsizetype index) const
+{
+    if (index < 0 || index >= text.size())
+        return 0;
+    if (isAsciiDigit(text[index]))
+        return m_digitAdvance;
+    return characterOffset(text, index + 1) - characterOffset(text, index);
+}
+
 void TabularDigitText::draw(QPainter& painter, const QPointF& baselineStart, const QString& text) const
 {
     painter.save();

@@ -26,6 +26,10 @@ public:
     double height() const { return m_metrics.height(); }
 
     double width(const QString& text) const;
+    // The left edge of the character at `index`, from the start of the text, and its width (a
+    // digit's cell is digitAdvance() wide).
+    double characterOffset(const QString& text, qsizetype index) const;
+    double characterWidth(const QString& text, qsizetype index) const;
     // Draws `text` starting at `baselineStart` with the painter's current pen.
     void draw(QPainter& painter, const QPointF& baselineStart, const QString& text) const;
 

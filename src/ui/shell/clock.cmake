@@ -5,5 +5,7 @@ target_sources(quorvel_ui PRIVATE
   shell/FullscreenClockColorSetting.cpp
   shell/FullscreenClockLayout.cpp
   shell/FullscreenClockView.cpp
+  shell/RollingDigitTransition.cpp
+  shell/TabularDigitLabel.cpp
   shell/TabularDigitText.cpp
 )
