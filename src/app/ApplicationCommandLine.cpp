@@ -22,11 +22,33 @@ void writeUsage(QTextStream& stream)
     stream.flush();
 }
 
+// What the window application's own arguments do; help shows it after the usage.
+void writeWindowOptions(QTextStream& stream)
+{
+    stream << "\n"
+              "The window application (one runs per user; a later start hands its request to it):\n"
+              "  PACKAGE.qvp     open this show\n"
+              "  --new-project   ask where to create a new show (\"新規プロジェクト\")\n"
+              "  --open-project  ask for a show to open (\"プロジェクトを開く\")\n";
+    stream.flush();
+}
+
+std::optional<ProjectRequest> projectRequestNamed(const QString& argument)
+{
+    if (argument == QStringLiteral("--new-project"))
+        return ProjectRequest::newProject;
+    if (argument == QStringLiteral("--open-project"))
+        return ProjectRequest::openProject;
+    return std::nullopt;
+}
+
 } // namespace
 
 QStringList usageLines()
 {
-    QStringList lines{QStringLiteral("quorvel-player [PACKAGE.qvp]"), QStringLiteral("quorvel-player --help | --version")};
+    QStringList lines{QStringLiteral("quorvel-player [PACKAGE.qvp]"),
+                      QStringLiteral("quorvel-player --new-project | --open-project"),
+                      QStringLiteral("quorvel-player --help | --version")};
     lines += PackageCommandLine::usageLines();
     lines += DeviceCommandLine::usageLines();
     lines += RenderCommandLine::usageLines();
@@ -44,6 +66,7 @@ std::variant<StartWindow, int> parse(const QStringList& arguments, QTextStream& 
         const QString& argument = arguments.at(i);
         if (!optionsEnded && (argument == QStringLiteral("-h") || argument == QStringLiteral("--help"))) {
             writeUsage(out);
+            writeWindowOptions(out);
             return 0;
         }
         if (!optionsEnded && argument == QStringLiteral("--version")) {
@@ -53,6 +76,18 @@ std::variant<StartWindow, int> parse(const QStringList& arguments, QTextStream& 
         }
         if (!optionsEnded && argument == QStringLiteral("--")) {
             optionsEnded = true;
+            continue;
+        }
+        // A flow goes alone: it asks the operator for the package itself.
+        const bool isPackage = optionsEnded || !argument.startsWith(QLatin1Char('-'));
+        const std::optional<ProjectRequest> request = optionsEnded ? std::nullopt : projectRequestNamed(argument);
+        if ((request && (packageGiven || start.request)) || (isPackage && start.request)) {
+            err << "quorvel-player: --new-project and --open-project go alone, without a package\n";
+            writeUsage(err);
+            return 2;
+        }
+        if (request) {
+            start.request = request;
             continue;
         }
         if ((!optionsEnded && argument.startsWith(QLatin1Char('-'))) || packageGiven) {

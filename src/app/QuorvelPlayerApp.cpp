@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QProcessEnvironment>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -86,7 +87,7 @@ QuorvelPlayerApp::~QuorvelPlayerApp()
     m_projectWindow.reset();
 }
 
-void QuorvelPlayerApp::start(const std::optional<QString>& package)
+void QuorvelPlayerApp::start(const std::optional<QString>& package, std::optional<ProjectRequest> request)
 {
     m_delegate->applicationDidFinishLaunching();
     // A package given at start is open before the window first shows, so the operator never sees
@@ -94,6 +95,9 @@ void QuorvelPlayerApp::start(const std::optional<QString>& package)
     if (package && ui::ProjectFileActions::isProjectPackagePath(*package))
         ui::ProjectFileActions::openProjectAt(*package, *m_store, *m_player, *m_prompts);
     m_projectWindow->show();
+    // From the event loop, so that the flow's panel opens over the shown window.
+    if (request)
+        QTimer::singleShot(0, this, [this, request = *request] { performProjectRequest(request); });
 }
 
 void QuorvelPlayerApp::openPackageFromSystem(const QString& path)
@@ -109,6 +113,21 @@ void QuorvelPlayerApp::bringProjectWindowForward()
     if (!m_projectWindow->isVisible())
         m_projectWindow->show();
     ui::ApplicationWindows::bringForward(m_projectWindow.get());
+}
+
+void QuorvelPlayerApp::performProjectRequest(ProjectRequest request)
+{
+    // A panel or prompt that is already asking the operator finishes first: a second flow is not
+    // stacked over it, the one waiting comes forward instead.
+    if (QWidget* asking = QApplication::activeModalWidget()) {
+        ui::ApplicationWindows::bringForward(asking);
+        return;
+    }
+    bringProjectWindowForward();
+    if (request == ProjectRequest::newProject)
+        m_commands->createProject();
+    else
+        m_commands->openProject();
 }
 
 } // namespace quorvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProjectRequest.h"
+
 #include <QObject>
 #include <QString>
 
@@ -50,13 +52,18 @@ public:
                               QObject* parent = nullptr);
     ~QuorvelPlayerApp() override;
 
-    // Opens `package` (a package handed over by the system), then shows the project window.
-    void start(const std::optional<QString>& package);
+    // Opens `package` (a package handed over by the system), then shows the project window; a
+    // `request` runs once the event loop has shown it.
+    void start(const std::optional<QString>& package, std::optional<ProjectRequest> request = std::nullopt);
 
     // A package handed to the application (from the command line or another instance): opened
     // when its extension is "qvp" in any case, otherwise ignored. Brings the project window forward.
     void openPackageFromSystem(const QString& path);
     void bringProjectWindowForward();
+    // A project file flow asked for from outside (the desktop entry's actions): the same flow as
+    // the File menu's item, over the project window brought forward (while a panel or prompt is
+    // open, that one comes forward instead).
+    void performProjectRequest(ProjectRequest request);
 
     CueProjectStore& store() { return *m_store; }
     AudioPlaybackController& player() { return *m_player; }

@@ -18,6 +18,8 @@ namespace {
 
 const QByteArray activateCommand = QByteArrayLiteral("activate");
 const QByteArray openPrefix = QByteArrayLiteral("open ");
+const QByteArray newProjectCommand = QByteArrayLiteral("new-project");
+const QByteArray openProjectCommand = QByteArrayLiteral("open-project");
 const QByteArray okReply = QByteArrayLiteral("ok\n");
 const QByteArray errorReply = QByteArrayLiteral("error\n");
 
@@ -83,6 +85,18 @@ QString SingleInstanceChannel::socketPath() const
 SingleInstanceChannel::HandOver SingleInstanceChannel::handOver(const std::optional<QString>& packagePath,
                                                                 std::chrono::milliseconds timeout)
 {
+    return deliver(requestFor(packagePath), timeout);
+}
+
+SingleInstanceChannel::HandOver SingleInstanceChannel::handOver(ProjectRequest request, std::chrono::milliseconds timeout)
+{
+    const QByteArray& command = request == ProjectRequest::newProject ? newProjectCommand : openProjectCommand;
+    return deliver(command + '\n', timeout);
+}
+
+SingleInstanceChannel::HandOver SingleInstanceChannel::deliver(const QByteArray& request,
+                                                               std::chrono::milliseconds timeout)
+{
     if (m_socketPath.isEmpty() || m_server)
         return HandOver::noInstance;
 
@@ -97,7 +111,7 @@ SingleInstanceChannel::HandOver SingleInstanceChannel::handOver(const std::optio
     if (!socket.waitForConnected(remainingMilliseconds(deadline)))
         return HandOver::noInstance;
 
-    socket.write(requestFor(packagePath));
+    socket.write(request);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(remainingMilliseconds(deadline)))
             return HandOver::noInstance;
@@ -186,6 +200,15 @@ void SingleInstanceChannel::readRequest(QLocalSocket* connection)
     if (line == activateCommand) {
         answer(connection, okReply);
         emit activationRequested();
+        return;
+    }
+    if (line == newProjectCommand || line == openProjectCommand) {
+        answer(connection, okReply);
+        emit activationRequested();
+        if (line == newProjectCommand)
+            emit newProjectRequested();
+        else
+            emit openProjectRequested();
         return;
     }
     if (line.startsWith(openPrefix)) {

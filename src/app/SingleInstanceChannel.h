@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProjectRequest.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -23,6 +25,8 @@ namespace quorvel {
 //   "activate\n"       raise the window
 //   "open <path>\n"    raise the window and open the package; <path> is absolute, UTF-8,
 //                      percent-encoded (so spaces and line breaks in names travel safely)
+//   "new-project\n"    raise the window and ask where to create a new project
+//   "open-project\n"   raise the window and ask for a project to open
 // answered by "ok\n" when taken or "error\n" when refused (malformed, or longer than
 // `maximumRequestSize`). A socket file nobody listens on, or a listener that does not answer in
 // time, counts as no running player: the new process takes the socket over.
@@ -57,6 +61,8 @@ public:
     // leaves the lock held for `listen`.
     HandOver handOver(const std::optional<QString>& packagePath,
                       std::chrono::milliseconds timeout = std::chrono::seconds(1));
+    // The same for a project file flow: the running player raises its window and runs it.
+    HandOver handOver(ProjectRequest request, std::chrono::milliseconds timeout = std::chrono::seconds(1));
 
     // Becomes the running player: removes whatever socket file is left at the path and listens
     // there, readable by the user only. Releases the lock taken by `handOver`. False (with
@@ -67,11 +73,15 @@ public:
 
 signals:
     // Emitted after the request was answered, so a later process never waits for what the
-    // receiver does. For "open", `activationRequested` comes first, then `packageRequested`.
+    // receiver does. For "open", "new-project" and "open-project", `activationRequested` comes
+    // first, then the request's own signal.
     void activationRequested();
     void packageRequested(const QString& absolutePath);
+    void newProjectRequested();
+    void openProjectRequested();
 
 private:
+    HandOver deliver(const QByteArray& request, std::chrono::milliseconds timeout);
     void acceptConnections();
     void readRequest(QLocalSocket* connection);
     void answer(QLocalSocket* connection, const QByteArray& reply);

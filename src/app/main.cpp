@@ -80,14 +80,16 @@ int main(int argc, char* argv[])
     const auto parsed = quorvel::ApplicationCommandLine::parse(arguments, out, err);
     if (const int* exitCode = std::get_if<int>(&parsed))
         return *exitCode;
-    std::optional<QString> package = std::get<quorvel::ApplicationCommandLine::StartWindow>(parsed).package;
+    const auto& startWindow = std::get<quorvel::ApplicationCommandLine::StartWindow>(parsed);
+    std::optional<QString> package = startWindow.package;
     if (package)
         package = QDir::current().absoluteFilePath(*package);
 
-    // One instance per user: a running one takes the package and comes forward. Asked before the
-    // display is opened, so a second start ends at once.
+    // One instance per user: a running one takes the package (or the project file flow) and comes
+    // forward. Asked before the display is opened, so a second start ends at once.
     quorvel::SingleInstanceChannel instance(quorvel::SingleInstanceChannel::defaultSocketPath());
-    if (instance.handOver(package) == quorvel::SingleInstanceChannel::HandOver::delivered)
+    const auto handedOver = startWindow.request ? instance.handOver(*startWindow.request) : instance.handOver(package);
+    if (handedOver == quorvel::SingleInstanceChannel::HandOver::delivered)
         return 0;
 
     // The sound server is asked while the display is opened and the window is built; a server
@@ -109,6 +111,14 @@ int main(int argc, char* argv[])
                      &quorvel::QuorvelPlayerApp::openPackageFromSystem);
     QObject::connect(&instance, &quorvel::SingleInstanceChannel::activationRequested, &quorvel,
                      &quorvel::QuorvelPlayerApp::bringProjectWindowForward);
-    quorvel.start(package);
+    // Queued: each flow's panel runs its own event loop, which must not start inside the
+    // channel's handling of the request.
+    QObject::connect(
+        &instance, &quorvel::SingleInstanceChannel::newProjectRequested, &quorvel,
+        [&quorvel] { quorvel.performProjectRequest(quorvel::ProjectRequest::newProject); }, Qt::QueuedConnection);
+    QObject::connect(
+        &instance, &quorvel::SingleInstanceChannel::openProjectRequested, &quorvel,
+        [&quorvel] { quorvel.performProjectRequest(quorvel::ProjectRequest::openProject); }, Qt::QueuedConnection);
+    quorvel.start(package, startWindow.request);
     return app.exec();
 }

@@ -17,25 +17,43 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");      // -1: the window starts
         QTest::addColumn<QString>("package");   // the package it opens, if any
+        QTest::addColumn<int>("request");       // the project flow it runs: -1 none, else a ProjectRequest
         QTest::addColumn<QString>("outStart");
         QTest::addColumn<QString>("errStart");
 
-        QTest::newRow("nothing") << QStringList{} << -1 << "" << "" << "";
-        QTest::newRow("a package") << QStringList{"Show.qvp"} << -1 << "Show.qvp" << "" << "";
-        QTest::newRow("upper-case extension") << QStringList{"/shows/Gala.QVP"} << -1 << "/shows/Gala.QVP" << "" << "";
-        QTest::newRow("package named like an option, after --") << QStringList{"--", "-x.qvp"} << -1 << "-x.qvp" << ""
-                                                               << "";
-        QTest::newRow("not a package: ignored") << QStringList{"song.wav"} << -1 << "" << ""
+        QTest::newRow("nothing") << QStringList{} << -1 << "" << -1 << "" << "";
+        QTest::newRow("a package") << QStringList{"Show.qvp"} << -1 << "Show.qvp" << -1 << "" << "";
+        QTest::newRow("upper-case extension") << QStringList{"/shows/Gala.QVP"} << -1 << "/shows/Gala.QVP" << -1 << ""
+                                              << "";
+        QTest::newRow("package named like an option, after --")
+            << QStringList{"--", "-x.qvp"} << -1 << "-x.qvp" << -1 << "" << "";
+        QTest::newRow("not a package: ignored") << QStringList{"song.wav"} << -1 << "" << -1 << ""
                                                 << "quorvel-player: not a show package (.qvp), ignored: song.wav";
         QTest::newRow("qvp earlier in the name is no package")
-            << QStringList{"Show.qvp.bak"} << -1 << "" << "" << "quorvel-player: not a show package";
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "" << "usage: quorvel-player [PACKAGE.qvp]" << "";
-        QTest::newRow("short help") << QStringList{"-h"} << 0 << "" << "usage: quorvel-player [PACKAGE.qvp]" << "";
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "" << "quorvel-player " << "";
-        QTest::newRow("unknown option") << QStringList{"--fullscreen"} << 2 << "" << ""
+            << QStringList{"Show.qvp.bak"} << -1 << "" << -1 << "" << "quorvel-player: not a show package";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "" << -1 << "usage: quorvel-player [PACKAGE.qvp]"
+                              << "";
+        QTest::newRow("short help") << QStringList{"-h"} << 0 << "" << -1 << "usage: quorvel-player [PACKAGE.qvp]"
+                                    << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "" << -1 << "quorvel-player " << "";
+        QTest::newRow("unknown option") << QStringList{"--fullscreen"} << 2 << "" << -1 << ""
                                         << "quorvel-player: unknown option --fullscreen\nusage: quorvel-player";
-        QTest::newRow("two packages") << QStringList{"A.qvp", "B.qvp"} << 2 << "" << ""
+        QTest::newRow("two packages") << QStringList{"A.qvp", "B.qvp"} << 2 << "" << -1 << ""
                                       << "quorvel-player: only one package";
+        // The desktop entry's actions: each flow goes alone.
+        QTest::newRow("new project") << QStringList{"--new-project"} << -1 << "" << int(ProjectRequest::newProject)
+                                     << "" << "";
+        QTest::newRow("open project") << QStringList{"--open-project"} << -1 << "" << int(ProjectRequest::openProject)
+                                      << "" << "";
+        const char* alone = "quorvel-player: --new-project and --open-project go alone, without a package\nusage:";
+        QTest::newRow("flow and package") << QStringList{"--new-project", "Show.qvp"} << 2 << "" << -1 << "" << alone;
+        QTest::newRow("package and flow") << QStringList{"Show.qvp", "--open-project"} << 2 << "" << -1 << "" << alone;
+        QTest::newRow("flow and a package after --") << QStringList{"--open-project", "--", "-x.qvp"} << 2 << "" << -1
+                                                     << "" << alone;
+        QTest::newRow("two flows") << QStringList{"--new-project", "--open-project"} << 2 << "" << -1 << "" << alone;
+        QTest::newRow("flow named after --: a package that is ignored")
+            << QStringList{"--", "--new-project"} << -1 << "" << -1 << ""
+            << "quorvel-player: not a show package (.qvp), ignored: --new-project";
     }
 
     void parse()
@@ -43,6 +61,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, package);
+        QFETCH(int, request);
         QFETCH(QString, outStart);
         QFETCH(QString, errStart);
         std::variant<ApplicationCommandLine::StartWindow, int> parsed;
@@ -52,7 +71,9 @@ private slots:
         });
         if (exitCode < 0) {
             QVERIFY(std::holds_alternative<ApplicationCommandLine::StartWindow>(parsed));
-            QCOMPARE(std::get<ApplicationCommandLine::StartWindow>(parsed).package.value_or(QString()), package);
+            const auto& start = std::get<ApplicationCommandLine::StartWindow>(parsed);
+            QCOMPARE(start.package.value_or(QString()), package);
+            QCOMPARE(start.request ? int(*start.request) : -1, request);
         } else {
             QCOMPARE(std::get<int>(parsed), exitCode);
         }
@@ -70,10 +91,12 @@ private slots:
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitCode(), 0);
         const QString out = QString::fromUtf8(program.readAllStandardOutput());
-        for (const char* command : {"check", "dump", "import", "devices", "render", "play"})
+        for (const char* command : {"check", "dump", "import", "devices", "render", "play", "demo"})
             QVERIFY2(out.contains(QStringLiteral("quorvel-player %1 ").arg(QString::fromLatin1(command)))
                          || out.contains(QStringLiteral("quorvel-player %1\n").arg(QString::fromLatin1(command))),
                      command);
+        for (const char* option : {"--new-project", "--open-project", "--version"})
+            QVERIFY2(out.contains(QLatin1String(option)), option);
     }
 
     // Without a display the real program must still answer these: none of them opens a window.
@@ -82,7 +105,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out");
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "quorvel-player 0.1\n";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "quorvel-player " QUORVEL_VERSION "\n";
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "";
     }
 

@@ -23,8 +23,8 @@ using namespace std::chrono_literals;
 namespace {
 
 // A running player on a thread of its own: the hand-over blocks the test's main thread, so the
-// side that answers needs its own event loop. Requests arrive in `events` as "activate" and
-// "open <path>", in the order the channel announced them.
+// side that answers needs its own event loop. Requests arrive in `events` as "activate",
+// "open <path>", "new-project" and "open-project", in the order the channel announced them.
 class ChannelOnThread {
 public:
     explicit ChannelOnThread(const QString& socketPath)
@@ -38,6 +38,12 @@ public:
         QObject::connect(
             m_channel, &SingleInstanceChannel::packageRequested, &m_receiver,
             [this](const QString& path) { events.append(QStringLiteral("open ") + path); }, Qt::QueuedConnection);
+        QObject::connect(
+            m_channel, &SingleInstanceChannel::newProjectRequested, &m_receiver,
+            [this] { events.append(QStringLiteral("new-project")); }, Qt::QueuedConnection);
+        QObject::connect(
+            m_channel, &SingleInstanceChannel::openProjectRequested, &m_receiver,
+            [this] { events.append(QStringLiteral("open-project")); }, Qt::QueuedConnection);
     }
 
     ~ChannelOnThread()
@@ -157,6 +163,31 @@ private slots:
         QTRY_COMPARE(primary.events, expectedEvents);
     }
 
+    // The desktop entry's actions reach the running player as its own flows, after raising it.
+    void handsProjectRequestsOver_data()
+    {
+        QTest::addColumn<ProjectRequest>("request");
+        QTest::addColumn<QStringList>("expectedEvents");
+        QTest::newRow("new project") << ProjectRequest::newProject << QStringList{"activate", "new-project"};
+        QTest::newRow("open project") << ProjectRequest::openProject << QStringList{"activate", "open-project"};
+    }
+
+    void handsProjectRequestsOver()
+    {
+        QFETCH(ProjectRequest, request);
+        QFETCH(QStringList, expectedEvents);
+
+        ChannelOnThread primary(socketPath());
+        QVERIFY(primary.call([](SingleInstanceChannel* channel) { return channel->listen(); }));
+
+        SingleInstanceChannel second(socketPath());
+        QCOMPARE(second.handOver(request), SingleInstanceChannel::HandOver::delivered);
+        QTRY_COMPARE(primary.events, expectedEvents);
+        // Nobody listening: the start becomes the player and runs the flow itself.
+        SingleInstanceChannel alone(m_dir.filePath(QStringLiteral("nobody.socket")));
+        QCOMPARE(alone.handOver(request, 200ms), SingleInstanceChannel::HandOver::noInstance);
+    }
+
     void socketIsPrivateToTheUser()
     {
         SingleInstanceChannel channel(socketPath());
@@ -229,6 +260,8 @@ private slots:
         const qsizetype limit = SingleInstanceChannel::maximumRequestSize;
         QTest::newRow("unknown command") << QByteArray("quit\n");
         QTest::newRow("open without a path") << QByteArray("open \n");
+        QTest::newRow("new-project with an argument") << QByteArray("new-project /shows/a.qvp\n");
+        QTest::newRow("open-project with trailing space") << QByteArray("open-project \n");
         QTest::newRow("relative path") << QByteArray("open shows/a.qvp\n");
         QTest::newRow("unencoded space") << QByteArray("open /shows/a b.qvp\n");
         QTest::newRow("invalid UTF-8") << QByteArray("open /shows/%FF%FE.qvp\n");
@@ -244,10 +277,13 @@ private slots:
         QVERIFY(channel.listen());
         QSignalSpy activations(&channel, &SingleInstanceChannel::activationRequested);
         QSignalSpy packages(&channel, &SingleInstanceChannel::packageRequested);
+        QSignalSpy newProjects(&channel, &SingleInstanceChannel::newProjectRequested);
+        QSignalSpy openProjects(&channel, &SingleInstanceChannel::openProjectRequested);
 
         QCOMPARE(exchange(socketPath(), request), QByteArray("error\n"));
         QCOMPARE(activations.count(), 0);
         QCOMPARE(packages.count(), 0);
+        QCOMPARE(newProjects.count() + openProjects.count(), 0);
         // The player keeps serving after a bad request.
         verifyServesActivation(socketPath(), channel);
     }

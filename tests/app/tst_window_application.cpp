@@ -56,6 +56,23 @@ private:
     QString m_server;
 };
 
+// The arguments after the program of a desktop action's Exec line in the desktop entry we install.
+QStringList desktopActionArguments(const QString& action)
+{
+    QFile entry(QStringLiteral(QUORVEL_SOURCE_DIR "/resources/quorvel-player.desktop"));
+    if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString group = QStringLiteral("[Desktop Action %1]").arg(action);
+    bool inGroup = false;
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('[')))
+            inGroup = line == group;
+        else if (inGroup && line.startsWith(QStringLiteral("Exec=")))
+            return line.mid(5).split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(1);
+    }
+    return {};
+}
+
 QString visibleWindowNamed(const QString& display, const QString& pattern)
 {
     return xdotool(display, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
@@ -123,6 +140,78 @@ private slots:
 
         first.terminate();
         QVERIFY(first.waitForFinished(30000));
+    }
+
+    // The desktop entry's actions "新規プロジェクト" and "プロジェクトを開く": started while the
+    // application runs, the action's program hands the flow to it and ends, and the running one
+    // asks (its panel) and creates or opens the show; started alone, the program runs the flow itself.
+    void desktopActionsRunTheirFlow_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("whileRunning");
+        QTest::addColumn<QString>("panelTitle");
+        QTest::newRow("new project, to the running one") << "new-project" << true << "新規プロジェクト";
+        QTest::newRow("open project, to the running one") << "open-project" << true << "プロジェクトを開く";
+        QTest::newRow("new project, alone") << "new-project" << false << "新規プロジェクト";
+        QTest::newRow("open project, alone") << "open-project" << false << "プロジェクトを開く";
+    }
+
+    void desktopActionsRunTheirFlow()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, whileRunning);
+        QFETCH(QString, panelTitle);
+        VirtualDisplay display;
+        if (display.name().isEmpty())
+            QSKIP("Xvfb is not available");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not available");
+        const QStringList arguments = desktopActionArguments(action);
+        QVERIFY2(!arguments.isEmpty(), qPrintable(action));
+        QTemporaryDir home;
+        const QString existing = home.filePath(QStringLiteral("Handed.qvp"));
+        QVERIFY(makeShow(home.path(), existing));
+        const QProcessEnvironment environment = freshUserEnvironment(home.path(), display.name());
+
+        QProcess application;
+        application.setProcessEnvironment(environment);
+        if (whileRunning) {
+            application.start(program, {});
+            QVERIFY(application.waitForStarted(10000));
+            QVERIFY(!visibleWindowNamed(display.name(), QStringLiteral("^Quorvel Player$")).isEmpty());
+            QProcess second;
+            second.setProcessEnvironment(environment);
+            second.start(program, arguments);
+            QVERIFY(second.waitForFinished(30000));
+            QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(second.exitCode(), 0);
+        } else {
+            application.start(program, arguments);
+            QVERIFY(application.waitForStarted(10000));
+        }
+
+        // The panel opens in the running application (the first process).
+        const QString panel = visibleWindowNamed(display.name(), QStringLiteral("^%1$").arg(panelTitle));
+        QVERIFY2(!panel.isEmpty(), qPrintable(QString::fromUtf8(application.readAllStandardError())));
+        QVERIFY(xdotool(display.name(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), panel}));
+        QString created;
+        if (action == QStringLiteral("new-project")) {
+            // The panel proposes "新規プロジェクト.qvp" in the home folder: accept it.
+            created = home.filePath(QStringLiteral("新規プロジェクト.qvp"));
+        } else {
+            QVERIFY(xdotool(display.name(),
+                            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), existing}));
+        }
+        QVERIFY(xdotool(display.name(), {QStringLiteral("key"), QStringLiteral("Return")}));
+
+        if (created.isEmpty())
+            QVERIFY(!visibleWindowNamed(display.name(), QStringLiteral("^Handed")).isEmpty());
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(created + QStringLiteral("/Project.json")), 15000);
+        QCOMPARE(application.state(), QProcess::Running);
+
+        application.terminate();
+        QVERIFY(application.waitForFinished(30000));
     }
 
     // Space in the project window plays the selected cue at once; Space again stops the sound.
