@@ -5,6 +5,7 @@
 #include "PulseTestServer.h"
 #include "TestToneRenderer.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QtTest>
 
@@ -79,6 +80,21 @@ int newestClientIndex()
     for (const QString& line : clients.value_or(QString()).split('\n', Qt::SkipEmptyParts))
         newest = std::max(newest, line.section('\t', 0, 0).toInt());
     return newest;
+}
+
+// The server's clients that this process holds open now.
+int clientsOfThisProcess()
+{
+    const std::optional<QString> clients = PulseTestServer::pactl({"list", "clients"});
+    const QString ours = QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
+    return int(clients.value_or(QString()).count(ours));
+}
+
+// PulseAudio numbers its clients one after the other; PipeWire's indexes are shared with every
+// other object of its graph, so only PulseAudio's tell how many clients came and went.
+bool clientIndexesCountClients()
+{
+    return PulseTestServer::pactl({"info"}).value_or(QString()).contains(QStringLiteral("Server Name: pulseaudio"));
 }
 
 } // namespace
@@ -269,6 +285,7 @@ void TestAudioDeviceCatalog::asksOverThePlaybackConnection()
 {
     QUORVEL_SKIP_WITHOUT_SOUND_SERVER();
     const DefaultSinkRestorer restorer;
+    const bool countable = clientIndexesCountClients();
     const int before = newestClientIndex();
     QVERIFY(before >= 0);
     {
@@ -286,12 +303,16 @@ void TestAudioDeviceCatalog::asksOverThePlaybackConnection()
         const QStringList listed = uids(AudioDeviceCatalog::outputDevices(connection.get()));
         QVERIFY(listed.contains("booth") && listed.contains("stage"));
         QCOMPARE(AudioDeviceCatalog::setDefaultOutputDevice("booth", connection.get()), 0);
-        QCOMPARE(AudioDeviceCatalog::defaultOutputDeviceUID(connection.get()), std::optional<QString>("booth"));
+        // PipeWire's session manager takes the new default a moment after it answered the request.
+        QTRY_COMPARE(AudioDeviceCatalog::defaultOutputDeviceUID(connection.get()), std::optional<QString>("booth"));
         QTRY_VERIFY(stageTone.calls() > 0 && boothTone.calls() > 0);
+        QCOMPARE(clientsOfThisProcess(), 1);
         stage->stop();
         booth->stop();
     }
-    QCOMPARE(newestClientIndex() - before - 1, 1);
+    // No other connection came and went in between (besides the two pactl runs that asked).
+    if (countable)
+        QCOMPARE(newestClientIndex() - before - 2, 1);
 }
 
 QTEST_GUILESS_MAIN(TestAudioDeviceCatalog)
