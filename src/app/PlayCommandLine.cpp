@@ -4,6 +4,7 @@
 #include "AudioEngine.h"
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
+#include "DecodingLibrary.h"
 #include "DecodingWarmUp.h"
 #include "InputLineReader.h"
 #include "OperatorSession.h"
@@ -13,6 +14,7 @@
 #include "TimerPlaybackScheduler.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QEventLoop>
 #include <QTemporaryDir>
 
@@ -113,6 +115,8 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
     AudioPlaybackController player(engine, scheduler, devices);
     // Decoding is set up while the operator gets ready, so that the first GO costs what any other does.
     audio::DecodingWarmUp::startInBackground(QDir::tempPath(), engine.sampleRate());
+    // A quit during the warm-up waits for it, so that it never runs on into the program's exit.
+    const auto finishWarmUp = qScopeGuard([] { audio::DecodingLibrary::waitForBackgroundLoad(); });
     player.setRepeatMode(options->repeat.value_or(
         repeatModeFromRawValue(store.project().repeatMode).value_or(RepeatMode::off)));
     if (options->device) {

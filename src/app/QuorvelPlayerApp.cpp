@@ -7,6 +7,7 @@
 #include "AudioEngine.h"
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
+#include "DecodingLibrary.h"
 #include "DecodingWarmUp.h"
 #include "KeyboardShortcutPreferences.h"
 #include "PlaybackCommandState.h"
@@ -79,8 +80,10 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, std::future<audio::Audio
 
 QuorvelPlayerApp::~QuorvelPlayerApp()
 {
-    // Nothing plays on into the destruction of the engine.
+    // Nothing plays on into the destruction of the engine, and the decoding warm-up has finished
+    // before the application goes.
     m_player->reset();
+    audio::DecodingLibrary::waitForBackgroundLoad();
     m_delegate.reset();
     m_commands.reset();
     m_windows.reset();

@@ -23,8 +23,9 @@ struct LoadedModule {
 
 LoadedModule& loadedModule()
 {
-    static LoadedModule module;
-    return module;
+    // Never destroyed: a decoder thread may still ask for the module while the process exits.
+    static LoadedModule* const module = new LoadedModule;
+    return *module;
 }
 
 // The background load's thread, joined at exit so that nothing of the warm-up runs on into the
@@ -76,6 +77,13 @@ void DecodingLibrary::loadInBackground(std::function<void()> afterLoad)
                 afterLoad();
         });
     });
+}
+
+void DecodingLibrary::waitForBackgroundLoad()
+{
+    BackgroundLoad& background = backgroundLoad();
+    if (background.thread.joinable())
+        background.thread.join();
 }
 
 const DecodingModuleFunctions* DecodingLibrary::ensureLoaded()

@@ -19,6 +19,10 @@ public:
     // thread (the decoding warm-up). Only the first call starts anything. The thread is joined
     // when the process exits.
     static void loadInBackground(std::function<void()> afterLoad = {});
+    // Waits for the background load and its `afterLoad` to finish. Called before the program takes
+    // down what that work may still use (the application object, Qt's statics); a later call, or
+    // one with no background load, returns at once.
+    static void waitForBackgroundLoad();
     // The module's functions: loads the module on this thread if no load has started, or waits
     // for the one under way. Null when the module cannot be loaded; errorString() says why.
     static const DecodingModuleFunctions* ensureLoaded();

@@ -534,11 +534,12 @@ void TestPulseAudioBackend::underflowsDoubleTheBufferUpToItsCeiling()
     auto resume = qScopeGuard([&] { ::kill(*server, SIGCONT); });
     for (int stop = 0; stop < 5; ++stop) {
         const std::uint64_t before = engine.underflowCount();
+        // Well over the largest buffer (the ceiling), so that every stop starves the stream.
         QCOMPARE(::kill(*server, SIGSTOP), 0);
-        QThread::msleep(50);
+        QThread::msleep(100);
         QCOMPARE(::kill(*server, SIGCONT), 0);
         QVERIFY2(processEventsUntil([&] { return engine.underflowCount() > before; }, 3000),
-                 "a 50 ms stop of the server left no underflow");
+                 "a 100 ms stop of the server left no underflow");
         (void)processEventsUntil([] { return false; }, 200);
         QCOMPARE(bufferFrames(), expectedFrames());
     }
