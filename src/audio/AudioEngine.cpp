@@ -183,6 +183,12 @@ bool AudioEngine::pushTo(EngineOutput& output, const MixerCommand& command)
     return output.mixer().send(command);
 }
 
+void AudioEngine::queueHeldCommands()
+{
+    if (m_batchDepth > 0 && !m_held.empty())
+        flushBatch();
+}
+
 void AudioEngine::flushBatch()
 {
     std::vector<std::pair<EngineOutput*, MixerCommand>> held = std::move(m_held);

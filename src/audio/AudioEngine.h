@@ -64,6 +64,9 @@ public:
     private:
         AudioEngine& m_engine;
     };
+    // Queues what the open batch holds so far and keeps the batch open for what follows: for a
+    // caller that is about to wait on the render thread having applied those commands.
+    void queueHeldCommands();
 
     // `bufferFrames` is the device buffer each stream asks for (0: two periods, and never less than
     // defaultBufferFrames).

@@ -78,8 +78,17 @@ bool AudioFilePlayer::prepareToPlay()
         }
     }
     // An offline output fills its sources itself before each block; nothing to wait for here.
-    if (!m_engine->isPulledByCaller(m_voice))
-        (void)m_decoder->waitUntilReady(m_generation, preparedFrames(*m_engine), kPrepareTimeout);
+    if (!m_engine->isPulledByCaller(m_voice)) {
+        const std::uint64_t frames = preparedFrames(*m_engine);
+        if (!m_decoder->waitUntilReady(m_generation, frames, std::chrono::milliseconds(0))) {
+            // After a seek of a voice that holds unplayed sound (one paused, or halted at its trim
+            // end), the decoder finds room only once the render thread has taken the seek and
+            // dropped the old sound: a seek still held in the caller's batch would have the decoder
+            // wait out the whole timeout.
+            m_engine->queueHeldCommands();
+            (void)m_decoder->waitUntilReady(m_generation, frames, kPrepareTimeout);
+        }
+    }
     return !m_decoder->hasFailed();
 }
 

@@ -169,6 +169,8 @@ private:
     void capturePlaybackContext(CueProjectStore& store);
     PlayerPointer createPlayer(const QString& url);
     void applyTrimWindow(const Cue& cue);
+    // A cue at (or within the closing fade of) its window's end starts again from its trim start.
+    void returnToTrimStartIfAtEnd();
     void applyLoadedCueGains(const Cue& cue, double masterVolume);
     std::optional<QString> outputDeviceSetting() const;
     void applyOutputDeviceToActivePlayers();

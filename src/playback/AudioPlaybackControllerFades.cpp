@@ -58,6 +58,7 @@ void AudioPlaybackController::fadePlay(const std::optional<Cue>& cue, CueProject
     const double fade = sanitizedFadeDuration(duration);
 
     if (m_currentCueID == cue->id && m_player) {
+        returnToTrimStartIfAtEnd();
         m_player->setVolume(0.0f);
         if (m_player->play()) {
             setPlayingState(PlaybackStatus::playing);

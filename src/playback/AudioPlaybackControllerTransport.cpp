@@ -160,10 +160,7 @@ void AudioPlaybackController::resume()
     cancelFade(true);
     if (!m_player)
         return;
-    if (m_duration > 0 && m_player->currentTime() >= m_activeTrimEnd - trimEdgeFade) {
-        m_player->setCurrentTime(m_activeTrimStart);
-        setCurrentTime(0);
-    }
+    returnToTrimStartIfAtEnd();
     if (m_player->play()) {
         setPlayingState(PlaybackStatus::playing);
         startTimer();
@@ -172,6 +169,14 @@ void AudioPlaybackController::resume()
     }
     setError(playFailedTitle, playFailedMessage);
     setPlayingState(PlaybackStatus::stopped);
+}
+
+void AudioPlaybackController::returnToTrimStartIfAtEnd()
+{
+    if (m_player && m_duration > 0 && m_player->currentTime() >= m_activeTrimEnd - trimEdgeFade) {
+        m_player->setCurrentTime(m_activeTrimStart);
+        setCurrentTime(0);
+    }
 }
 
 void AudioPlaybackController::stopHoldingPosition(PlaybackStatus preparedStatus)

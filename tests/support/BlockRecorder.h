@@ -11,8 +11,8 @@
 #include <vector>
 
 // Keeps every block a paced output hands over, with the time it was handed over, in buffers
-// allocated up front, so that a benchmark can read back at which frame, and when, a sound started
-// or stopped. Once the buffers are full it stops recording; it never allocates on the output's
+// allocated up front, so that a test or a benchmark can read back at which frame, and when, a
+// sound started or stopped. Once the buffers are full it stops recording; it never allocates on the output's
 // thread.
 class BlockRecorder final : public quorvel::audio::OutputBlockObserver {
 public:
