@@ -14,6 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+
 class ScriptedUserPrompts final : public quorvel::ui::UserPrompts {
 public:
     QStringList script;
@@ -22,6 +25,8 @@ public:
     QStringList mismatches;
     // The initial name of each save panel shown.
     QStringList savePanelNames;
+    // Runs while a message is on screen, as if something happened while the operator read it.
+    std::function<void()> whileShowingMessage;
 
     int runAlert(const Alert& alert) override
     {
@@ -33,6 +38,8 @@ public:
     void showMessage(const QString& title, const QString& message) override
     {
         messages.append(title + QStringLiteral(": ") + message);
+        if (whileShowingMessage)
+            std::exchange(whileShowingMessage, nullptr)();
     }
 
     std::optional<QString> runPackageSavePanel(const PackageSavePanel& panel) override

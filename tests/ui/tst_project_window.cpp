@@ -124,6 +124,49 @@ private slots:
         QVERIFY(!rig.player.errorMessage());
         QVERIFY(!rig.player.errorTitle());
     }
+
+    // Errors raised together, or while the operator reads an alert, are each shown in turn.
+    void errorsAreShownOneAfterAnother_data()
+    {
+        QTest::addColumn<bool>("storeFirst");     // a store error is set before the player fails
+        QTest::addColumn<QString>("whileOpen");    // what happens while the first alert is open
+        QTest::addColumn<QStringList>("shown");
+        const QString store = QStringLiteral("保存できません: S1");
+        const QString store2 = QStringLiteral("保存できません: S2");
+        const QString player = QStringLiteral("再生できません: 音源ファイルと出力先を確認してください。");
+        QTest::newRow("store and player at once") << true << QString() << QStringList{store, player};
+        QTest::newRow("player fails while the store's alert is open")
+            << true << QStringLiteral("play") << QStringList{store, player};
+        QTest::newRow("store fails while the player's alert is open")
+            << false << QStringLiteral("store") << QStringList{player, store2};
+        QTest::newRow("a second store error while the first is open")
+            << true << QStringLiteral("store") << QStringList{store, store2};
+    }
+
+    void errorsAreShownOneAfterAnother()
+    {
+        QFETCH(bool, storeFirst);
+        QFETCH(QString, whileOpen);
+        QFETCH(QStringList, shown);
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        rig.window.show();
+        QTRY_VERIFY(rig.prompts.messages.isEmpty());
+        QVERIFY(QFile::remove(rig.path(QStringLiteral("Show.qvp/Audio/tone1.wav"))));
+        const auto failToPlay = [&rig] { rig.player.togglePlayback(rig.store.selectedCue(), rig.store); };
+        const auto failToSave = [&rig] { rig.store.setLastError(QStringLiteral("保存できません"), QStringLiteral("S2")); };
+        if (whileOpen == QStringLiteral("play"))
+            rig.prompts.whileShowingMessage = failToPlay;
+        else if (whileOpen == QStringLiteral("store"))
+            rig.prompts.whileShowingMessage = failToSave;
+        if (storeFirst)
+            rig.store.setLastError(QStringLiteral("保存できません"), QStringLiteral("S1"));
+        if (!storeFirst || whileOpen.isEmpty())
+            failToPlay();
+        QTRY_COMPARE(rig.prompts.messages, shown);
+        QCOMPARE(rig.store.lastError(), std::nullopt);
+        QCOMPARE(rig.player.errorMessage(), std::nullopt);
+    }
 };
 
 QTEST_MAIN(ProjectWindowTest)

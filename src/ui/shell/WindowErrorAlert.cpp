@@ -51,18 +51,32 @@ void WindowErrorAlert::presentSoon()
 void WindowErrorAlert::present()
 {
     const bool withPlayer = m_includesPlayerErrors;
-    const std::optional<Content> shown =
-        content(m_store.lastErrorTitle(), m_store.lastError(), withPlayer ? m_player.errorTitle() : std::nullopt,
-                withPlayer ? m_player.errorMessage() : std::nullopt);
+    const std::optional<QString> storeTitle = m_store.lastErrorTitle();
+    const std::optional<QString> storeMessage = m_store.lastError();
+    const std::optional<QString> playerTitle = withPlayer ? m_player.errorTitle() : std::nullopt;
+    const std::optional<QString> playerMessage = withPlayer ? m_player.errorMessage() : std::nullopt;
+    const std::optional<Content> shown = content(storeTitle, storeMessage, playerTitle, playerMessage);
     if (!shown)
         return;
     m_isPresenting = true;
     m_prompts.showMessage(shown->title, shown->message);
     m_isPresenting = false;
-    m_store.clearLastError();
-    if (withPlayer)
-        m_player.clearError();
-    // An error raised while the alert was open (or by clearing) is shown next.
+    // Only the pair whose message was shown is spent (with a lone title of the other that stood in
+    // for its own), and only while it is still the one shown: an error raised while the alert was
+    // open is shown next, never cleared unread.
+    const bool storeUnchanged = m_store.lastErrorTitle() == storeTitle && m_store.lastError() == storeMessage;
+    const bool playerUnchanged = m_player.errorTitle() == playerTitle && m_player.errorMessage() == playerMessage;
+    if (storeMessage) {
+        if (storeUnchanged)
+            m_store.clearLastError();
+        if (withPlayer && !storeTitle && playerTitle && !playerMessage && playerUnchanged)
+            m_player.clearError();
+    } else {
+        if (withPlayer && playerUnchanged)
+            m_player.clearError();
+        if (storeTitle && storeUnchanged)
+            m_store.clearLastError();
+    }
     presentSoon();
 }
 

@@ -15,8 +15,8 @@ namespace quorvel::ui {
 class UserPrompts;
 
 // The one error alert of the project window. The start screen shows the store's error pair; the
-// workspace shows the store's and the player's. It is presented while a message is set and
-// clears every pair it shows when the operator dismisses it.
+// workspace shows the store's and the player's. It is presented while a message is set; when the
+// operator dismisses it, it clears what it showed and presents the next error, if any.
 class WindowErrorAlert : public QObject {
     Q_OBJECT
 
