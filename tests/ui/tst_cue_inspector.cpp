@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QKeyEvent>
 #include <QtTest>
 
 #include <cmath>
@@ -32,9 +33,15 @@ double selectedVolume(const ApplicationRig& rig)
     return rig.store.selectedCue()->volume;
 }
 
+// Types as the operator does: the field's text replaced keystroke by keystroke, then Return.
 void typeAndSubmit(DecibelEntryField& field, const QString& text)
 {
-    field.setText(text);
+    field.selectAll();
+    QTest::keyClick(&field, Qt::Key_Delete);
+    for (const QChar character : text) {  // key events carrying the text: not only ASCII
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(&field, &press);
+    }
     QTest::keyClick(&field, Qt::Key_Return);
 }
 
@@ -118,12 +125,27 @@ private slots:
     }
 
     // Text typed for one cue never lands on the next one selected.
-    void switchingCuesDiscardsTypedText()
+    // Selecting cues never edits the show: a focus passing through the gain field commits
+    // nothing, and text typed for one cue is dropped when another is selected.
+    void selectionIsNotAnEdit_data()
     {
+        QTest::addColumn<QString>("typed");       // typed into the field for the first cue
+        QTest::addColumn<bool>("switchAndBack");  // the second cue is selected, then the first again
+        QTest::newRow("focus in and out") << QString() << false;
+        QTest::newRow("focus, another cue and back") << QString() << true;
+        QTest::newRow("typed, then another cue and back") << QStringLiteral("-30") << true;
+    }
+
+    void selectionIsNotAnEdit()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, switchAndBack);
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 2));
         const QList<Cue> cues = rig.store.project().cues;
-        rig.store.updateCue(cues[1].id, std::nullopt, [](Cue& cue) { cue.volume = 0.5; });
+        for (const Cue& cue : cues)
+            rig.store.updateCue(cue.id, std::nullopt, [](Cue& edited) { edited.volume = 0.5; });
+        QVERIFY(rig.store.save());
         CueInspectorView view(rig.services, &rig.windows);
         view.resize(320, 925);
         view.show();
@@ -131,12 +153,21 @@ private slots:
         DecibelEntryField& field = view.cuePanel().gainField();
         field.setFocus();
         QVERIFY(field.hasFocus());
-        field.setText(QStringLiteral("-30"));
-        rig.store.setSelectedCueID(cues[1].id);
-        QVERIFY(!field.hasFocus());
+        if (!typed.isEmpty()) {
+            field.selectAll();
+            QTest::keyClicks(&field, typed);
+        }
+        if (switchAndBack) {
+            rig.store.setSelectedCueID(cues[1].id);
+            QCOMPARE(field.text(), QStringLiteral("-6.0"));
+            rig.store.setSelectedCueID(cues[0].id);
+            field.setFocus();
+        }
+        field.clearFocus();
         QCOMPARE(field.text(), QStringLiteral("-6.0"));
-        QCOMPARE(rig.store.cue(cues[0].id)->volume, 1.0);
-        QVERIFY(std::abs(rig.store.cue(cues[1].id)->volume - std::pow(10.0, -6.0 / 20)) < 1e-3);
+        for (const Cue& cue : cues)
+            QCOMPARE(rig.store.cue(cue.id)->volume, 0.5);
+        QVERIFY(!rig.store.hasUnsavedChanges());
     }
 
     // A playing cue follows its gain at once (the tone peaks at −12.04 dBFS).

@@ -12,6 +12,7 @@
 #include "SafetyLockButton.h"
 
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QtTest>
 
 #include <cmath>
@@ -28,9 +29,15 @@ void setMasterVolume(CueProjectStore& store, double volume)
     store.setProject(project);
 }
 
+// Types as the operator does: the field's text replaced keystroke by keystroke, then Return.
 void typeAndSubmit(DecibelEntryField& field, const QString& text)
 {
-    field.setText(text);
+    field.selectAll();
+    QTest::keyClick(&field, Qt::Key_Delete);
+    for (const QChar character : text) {  // key events carrying the text: not only ASCII
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(&field, &press);
+    }
     QTest::keyClick(&field, Qt::Key_Return);
 }
 
@@ -223,6 +230,28 @@ private slots:
         panel.hide();
         rig.windowScheduler.advance(3 * OutputPanel::deviceRefreshInterval);
         QCOMPARE(rig.devices.listings, atStart + 4);
+    }
+
+    // A focus passing through the master field commits nothing: the rounded figure it shows
+    // would move the master volume.
+    void untouchedMasterFieldCommitsNothing()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        setMasterVolume(rig.store, 0.5);
+        QVERIFY(rig.store.save());
+        OutputPanel panel(rig.services);
+        panel.resize(300, int(OutputPanel::designHeight));
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        DecibelEntryField& field = panel.masterFader().entryField();
+        field.setFocus();
+        QVERIFY(field.hasFocus());
+        field.clearFocus();
+        QTest::keyClick(&field, Qt::Key_Return);
+        QCOMPARE(rig.store.project().masterVolume, 0.5);
+        QVERIFY(!rig.store.hasUnsavedChanges());
+        QCOMPARE(panel.masterFader().editedValue(), QStringLiteral("-6.0"));
     }
 };
 

@@ -268,6 +268,24 @@ private slots:
         QCOMPARE(rig.app.store.project().fadeInDuration, 30.0);
     }
 
+    // A focus passing through a fade field commits nothing: a stored time finer than the tenths
+    // shown stays as it is.
+    void untouchedFadeFieldCommitsNothing()
+    {
+        PanelRig rig(1);
+        QVERIFY(rig.panel);
+        CueProject project = rig.app.store.project();
+        project.fadeOutDuration = 2.25;
+        rig.app.store.setProject(project);
+        QVERIFY(rig.app.store.save());
+        QLineEdit& field = rig.panel->fadePanel().editor(Kind::fadeOut).field();
+        field.setFocus();
+        QTest::keyClick(&field, Qt::Key_Return);
+        field.clearFocus();
+        QCOMPARE(rig.app.store.project().fadeOutDuration, 2.25);
+        QVERIFY(!rig.app.store.hasUnsavedChanges());
+    }
+
     // One slider drag is one undo step.
     void sliderDragIsOneUndoStep()
     {

@@ -256,7 +256,11 @@ void CueInformationPanel::refreshEditedCueGain()
 
 void CueInformationPanel::commitEditedCueGain()
 {
-    m_model.commitGainText(m_gainField->text());
+    // Text the operator did not change is no edit: committing the rounded figure shown would
+    // rewrite the cue's gain. Text typed for a cue that is no longer shown was dropped when the
+    // other cue's gain replaced it (which also clears the modified mark).
+    if (m_gainField->isModified())
+        m_model.commitGainText(m_gainField->text());
     refreshEditedCueGain();
 }
 

@@ -86,6 +86,11 @@ QString DigitalGainFader::editedValue() const
 
 void DigitalGainFader::commitEditedValue()
 {
+    // Only typed text is an edit: the rounded figure shown, committed, would move the value.
+    if (!m_field->isModified()) {
+        refreshEditedValue();
+        return;
+    }
     if (const std::optional<double> typed = DecibelScale::parseTyped(m_field->text()))
         emit valueEdited(std::clamp(*typed, GainFaderScale::bottomDecibels, GainFaderScale::topDecibels));
     refreshEditedValue();

@@ -96,8 +96,10 @@ void FadeTimeEditor::commitField()
 {
     if (!m_field->isEnabled())
         return;
-    if (const std::optional<double> typed = FadeTimeText::parse(m_field->text()))
-        m_binding.setValue(*typed);
+    // Only typed text is an edit: the rounded figure shown, committed, would move the value.
+    if (m_field->isModified())
+        if (const std::optional<double> typed = FadeTimeText::parse(m_field->text()))
+            m_binding.setValue(*typed);
     // Shows what was stored: the clamped value, or the old one for text that is not a number.
     m_field->setModified(false);
     m_field->setText(FadeTimeText::format(m_binding.value()));
