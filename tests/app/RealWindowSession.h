@@ -133,6 +133,15 @@ inline std::optional<QString> xdotool(const QString& display, const QStringList&
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// The first visible window whose name matches `pattern`, once one shows; empty when none does.
+inline QString visibleWindowNamed(const QString& display, const QString& pattern)
+{
+    return xdotool(display, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--name"), pattern})
+        .value_or(QString())
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
 // The environment of a program run as a fresh user: its own settings, data and runtime folders
 // inside `home`, on `display` (the offscreen platform when empty).
 inline QProcessEnvironment freshUserEnvironment(const QString& home, const QString& display)

@@ -73,14 +73,6 @@ QStringList desktopActionArguments(const QString& action)
     return {};
 }
 
-QString visibleWindowNamed(const QString& display, const QString& pattern)
-{
-    return xdotool(display, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                             QStringLiteral("--name"), pattern})
-        .value_or(QString())
-        .section(QLatin1Char('\n'), 0, 0);
-}
-
 } // namespace
 
 class WindowApplicationTest : public QObject {
