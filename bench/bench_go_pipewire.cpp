@@ -3,9 +3,9 @@
 // cue) to the first block with sound read from the sink's monitor by a native recording stream.
 // Beside it, measured the same way in the same run, the floor: a minimal native pw_stream client
 // at the same node.latency that switches its running stream from silence to a tone. Then the
-// first GO after the show was opened, STOP (the command to the sink falling silent), and a run
-// under `stress-ng --cpu 2` that counts the dropouts heard on the monitor (gaps in a steady tone)
-// besides those the player reports.
+// first GO after the show was opened, STOP (the command to the sink falling silent), and runs
+// under `stress-ng --cpu 2` that count the dropouts heard on the monitor (gaps in a steady tone),
+// of the floor client's tone and then of the player's, besides those the player reports.
 //
 // Goals: GO median <= 4 ms, p90 <= 6 ms, median within 2.5x of the floor's; STOP the same; no
 // dropout under stress. The load average is printed beside the figures.
@@ -222,13 +222,26 @@ int main(int argc, char* argv[])
     first.loadAfter = loadAverage();
 
     std::uint64_t heardDropouts = 0;
+    std::uint64_t floorDropouts = 0;
     QString stressLoad;
     if (stressSeconds > 0) {
         QProcess stress;
-        stress.start(QStringLiteral("stress-ng"), {"--cpu", "2", "--timeout", QString::number(stressSeconds + 5), "--quiet"});
+        stress.start(QStringLiteral("stress-ng"), {"--cpu", "2", "--timeout", QString::number(2 * stressSeconds + 10), "--quiet"});
         if (!stress.waitForStarted(5000))
             bench::fail(QStringLiteral("cannot start stress-ng"));
         std::this_thread::sleep_for(std::chrono::seconds(2));
+        // The floor client's steady tone first: what the server and the machine allow at all.
+        {
+            std::unique_ptr<PipeWireToneClient> client = PipeWireToneClient::open(kSink, kLatency);
+            if (!client)
+                bench::fail(QStringLiteral("the minimal client cannot open a stream"));
+            settle();
+            const std::uint64_t before = capture->dropouts();
+            (void)timeToSound(*capture, "stress floor", [&] { client->sound(true); });
+            std::this_thread::sleep_for(std::chrono::seconds(stressSeconds));
+            floorDropouts = capture->dropouts() - before;
+            client->sound(false);
+        }
         settle();
         QProcess* player = startPlayer(package, &app);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -250,8 +263,10 @@ int main(int argc, char* argv[])
     const double stopRatio = bench::median(stop.ms) / std::max(bench::median(floor.ms), 1e-9);
     std::printf("GO median / floor median = %.2f (goal <= 2.5); STOP median / floor median = %.2f\n", ratio, stopRatio);
     if (stressSeconds > 0)
-        std::printf("dropouts heard in %d s of a steady tone under stress-ng --cpu 2: %llu (load %s)\n", stressSeconds,
-                    static_cast<unsigned long long>(heardDropouts), qPrintable(stressLoad));
+        std::printf("dropouts heard in %d s of a steady tone under stress-ng --cpu 2: player %llu, floor client %llu "
+                    "(load %s)\n",
+                    stressSeconds, static_cast<unsigned long long>(heardDropouts),
+                    static_cast<unsigned long long>(floorDropouts), qPrintable(stressLoad));
     const bool met = bench::median(go.ms) <= 4.0 && bench::percentile(go.ms, 90) <= 6.0 && ratio <= 2.5
         && (stressSeconds == 0 || heardDropouts == 0);
     std::printf("%s\n", met ? "all goals met" : "some goals missed");
