@@ -219,13 +219,17 @@ void PipeWireOutputStream::process() noexcept
     data.chunk->size = frames * stride;
     pw_stream_queue_buffer(m_stream, buffer);
 
-    // A cycle that comes more than two quanta after the last left the device without sound.
+    // A cycle that comes more than two quanta after the last left the device without sound, and so
+    // did a block handed over more than a quantum after its cycle began: the graph had moved on.
     const std::int64_t now = monotonicNanoseconds();
     if (m_cycleGapReset.exchange(false, std::memory_order_relaxed))
         m_lastCycleNanoseconds = 0;
-    if (m_lastCycleNanoseconds != 0 && frames > 0) {
+    if (frames > 0) {
         const std::int64_t quantumNanoseconds = std::int64_t(frames) * 1000000000 / m_sampleRate;
-        if (now - m_lastCycleNanoseconds > 2 * quantumNanoseconds)
+        pw_time time{};
+        const bool late = pw_stream_get_time_n(m_stream, &time, sizeof(time)) == 0 && time.now > 0
+            && now - time.now > quantumNanoseconds;
+        if (late || (m_lastCycleNanoseconds != 0 && now - m_lastCycleNanoseconds > 2 * quantumNanoseconds))
             m_underflows.fetch_add(1, std::memory_order_relaxed);
     }
     m_lastCycleNanoseconds = now;

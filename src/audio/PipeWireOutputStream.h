@@ -33,7 +33,8 @@ class PipeWireContext;
 // setBufferSeconds() asks for a larger quantum from then on, without a gap.
 //
 // A dropout is a cycle that starts more than two quanta after the one before (the device had
-// nothing to play meanwhile) or finds no free buffer; underflowCount() counts them.
+// nothing to play meanwhile), a block handed over more than a quantum after its cycle began (the
+// graph played on without it), or a cycle that finds no free buffer; underflowCount() counts them.
 //
 // When the sink goes away the session manager moves the stream to the default sink and it keeps
 // playing; when the server goes away or refuses the stream, hasFailed() turns true.
