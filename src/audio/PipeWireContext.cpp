@@ -21,12 +21,6 @@ void initialiseLibraryOnce()
     std::call_once(once, [] { pw_init(nullptr, nullptr); });
 }
 
-const pw_core_events coreEvents = [] {
-    pw_core_events events{};
-    events.version = PW_VERSION_CORE_EVENTS;
-    return events;
-}();
-
 } // namespace
 
 PipeWireContext::PipeWireContext(pw_thread_loop* loop, pw_context* context)
@@ -58,8 +52,9 @@ std::unique_ptr<PipeWireContext> PipeWireContext::connect(const char* clientName
     connection->m_core = pw_context_connect(context, pw_properties_new(PW_KEY_APP_NAME, clientName, nullptr), 0);
     if (!connection->m_core)
         return nullptr;
-    static pw_core_events events = [] {
-        pw_core_events e = coreEvents;
+    static const pw_core_events events = [] {
+        pw_core_events e{};
+        e.version = PW_VERSION_CORE_EVENTS;
         e.done = &PipeWireContext::onCoreDone;
         e.error = &PipeWireContext::onCoreError;
         return e;

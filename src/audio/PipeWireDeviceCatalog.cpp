@@ -64,18 +64,6 @@ std::string jsonValueForName(const std::string& name)
     return json;
 }
 
-const pw_registry_events registryEvents = [] {
-    pw_registry_events events{};
-    events.version = PW_VERSION_REGISTRY_EVENTS;
-    return events;
-}();
-
-const pw_metadata_events metadataEvents = [] {
-    pw_metadata_events events{};
-    events.version = PW_VERSION_METADATA_EVENTS;
-    return events;
-}();
-
 } // namespace
 
 PipeWireDeviceCatalog::PipeWireDeviceCatalog(std::shared_ptr<PipeWireContext> connection)
@@ -93,8 +81,9 @@ std::unique_ptr<PipeWireDeviceCatalog> PipeWireDeviceCatalog::create(std::shared
     catalog->m_registry = pw_core_get_registry(connection->core(), PW_VERSION_REGISTRY, 0);
     if (!catalog->m_registry)
         return nullptr;
-    static pw_registry_events events = [] {
-        pw_registry_events e = registryEvents;
+    static const pw_registry_events events = [] {
+        pw_registry_events e{};
+        e.version = PW_VERSION_REGISTRY_EVENTS;
         e.global = &PipeWireDeviceCatalog::onGlobal;
         e.global_remove = &PipeWireDeviceCatalog::onGlobalRemove;
         return e;
@@ -149,8 +138,9 @@ void PipeWireDeviceCatalog::onGlobal(void* userdata, std::uint32_t id, std::uint
         if (!self->m_metadata)
             return;
         self->m_metadataId = id;
-        static pw_metadata_events events = [] {
-            pw_metadata_events e = metadataEvents;
+        static const pw_metadata_events events = [] {
+            pw_metadata_events e{};
+            e.version = PW_VERSION_METADATA_EVENTS;
             e.property = &PipeWireDeviceCatalog::onMetadataProperty;
             return e;
         }();
