@@ -9,3 +9,9 @@ add_executable(bench_go_end_to_end ${CMAKE_CURRENT_LIST_DIR}/bench_go_end_to_end
 target_link_libraries(bench_go_end_to_end PRIVATE quorvel_audio quorvel_store PkgConfig::PULSE)
 target_compile_definitions(bench_go_end_to_end PRIVATE QUORVEL_PLAYER_BINARY="$<TARGET_FILE:quorvel-player>")
 add_dependencies(bench_go_end_to_end quorvel-player)
+# The same on native PipeWire: its own floor client and monitor, STOP and dropouts under stress.
+add_executable(bench_go_pipewire ${CMAKE_CURRENT_LIST_DIR}/bench_go_pipewire.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PipeWireMonitorCapture.h ${CMAKE_CURRENT_LIST_DIR}/PipeWireToneClient.h)
+target_link_libraries(bench_go_pipewire PRIVATE quorvel_audio quorvel_store)
+target_compile_definitions(bench_go_pipewire PRIVATE QUORVEL_PLAYER_BINARY="$<TARGET_FILE:quorvel-player>")
+add_dependencies(bench_go_pipewire quorvel-player)

@@ -1,7 +1,7 @@
 #include "DeviceCommandLine.h"
 
-#include "AudioDeviceCatalog.h"
-#include "PulseContext.h"
+#include "AudioBackendSelection.h"
+#include "SystemOutputDeviceHardware.h"
 
 namespace quorvel::DeviceCommandLine {
 
@@ -28,13 +28,11 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
         err.flush();
         return 2;
     }
-    // One connection for both questions.
-    const std::unique_ptr<audio::PulseContext> connection
-        = audio::PulseContext::connect("Quorvel Player devices", std::chrono::milliseconds(1000));
-    const QList<AudioOutputDevice> devices = connection ? AudioDeviceCatalog::outputDevices(connection.get())
-                                                        : QList<AudioOutputDevice>();
-    const std::optional<QString> defaultUid = connection ? AudioDeviceCatalog::defaultOutputDeviceUID(connection.get())
-                                                         : std::nullopt;
+    // The server playback would use (PipeWire, then PulseAudio), on one connection for both questions.
+    const audio::AudioBackendSelection backend = audio::createSystemBackend();
+    SystemOutputDeviceHardware hardware(backend.pulse, backend.pipewire);
+    const QList<AudioOutputDevice> devices = hardware.outputDevices();
+    const std::optional<QString> defaultUid = hardware.defaultOutputDeviceUID();
     for (const AudioOutputDevice& device : devices) {
         out << device.uid << '\t' << device.name;
         if (defaultUid && device.uid == *defaultUid)

@@ -111,7 +111,7 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
         err.flush();
     });
     TimerPlaybackScheduler scheduler;
-    SystemOutputDeviceHardware devices(backend.pulse);
+    SystemOutputDeviceHardware devices(backend.pulse, backend.pipewire);
     AudioPlaybackController player(engine, scheduler, devices);
     // Decoding is set up while the operator gets ready, so that the first GO costs what any other does.
     audio::DecodingWarmUp::startInBackground(QDir::tempPath(), engine.sampleRate());

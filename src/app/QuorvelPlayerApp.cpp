@@ -50,7 +50,7 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, std::future<audio::Audio
         QTextStream(stderr) << "quorvel-player: " << description << '\n';
     });
     m_scheduler = std::make_unique<TimerPlaybackScheduler>();
-    m_devices = std::make_unique<SystemOutputDeviceHardware>(backend.pulse);
+    m_devices = std::make_unique<SystemOutputDeviceHardware>(backend.pulse, backend.pipewire);
     m_player = std::make_unique<AudioPlaybackController>(*m_engine, *m_scheduler, *m_devices);
     m_commandState = std::make_unique<PlaybackCommandState>(*m_player);
 

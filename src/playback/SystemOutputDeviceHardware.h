@@ -7,16 +7,18 @@
 namespace quorvel {
 
 namespace audio {
+class PipeWireBackend;
 class PulseAudioBackend;
 class PulseContext;
 }
 
-// The real output devices, through the device catalog over the playback backend's server
-// connection. Without a PulseAudio backend (no server answered at start, so everything plays to
-// the null output) nothing is listed or set, and nothing waits for a server.
+// The real output devices of the server the playback backend plays to: through the PipeWire
+// backend's catalog, or through the device catalog over the PulseAudio backend's connection.
+// Without either (no server answered at start, so everything plays to the null output) nothing
+// is listed or set, and nothing waits for a server.
 class SystemOutputDeviceHardware final : public OutputDeviceHardware {
 public:
-    explicit SystemOutputDeviceHardware(audio::PulseAudioBackend* backend);
+    explicit SystemOutputDeviceHardware(audio::PulseAudioBackend* pulse, audio::PipeWireBackend* pipewire = nullptr);
     QList<AudioOutputDevice> outputDevices() override;
     std::optional<QString> defaultOutputDeviceUID() override;
     std::int32_t setDefaultOutputDevice(const QString& uid) override;
@@ -24,7 +26,8 @@ public:
 private:
     std::shared_ptr<audio::PulseContext> connection() const;
 
-    audio::PulseAudioBackend* m_backend;
+    audio::PulseAudioBackend* m_pulse;
+    audio::PipeWireBackend* m_pipewire;
 };
 
 } // namespace quorvel

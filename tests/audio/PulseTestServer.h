@@ -34,6 +34,39 @@ inline std::optional<QString> pactl(const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// Sets an environment variable (or removes it, given no value) for the life of the object.
+class ScopedEnvironmentVariable {
+public:
+    ScopedEnvironmentVariable(const char* name, const std::optional<QByteArray>& value)
+        : m_name(name)
+        , m_saved(qgetenv(name))
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnvironmentVariable()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_saved;
+    bool m_wasSet;
+};
+
+// A PipeWire remote name that no server listens on: with it in PIPEWIRE_REMOTE, libpipewire finds
+// no server, as on a machine without PipeWire.
+inline const QByteArray absentPipeWireRemote = QByteArrayLiteral("quorvel-test-no-such-pipewire");
+
 } // namespace PulseTestServer
 
 #define QUORVEL_SKIP_WITHOUT_SOUND_SERVER()                                                                    \

@@ -16,11 +16,13 @@ namespace AudioDeviceCatalog = quorvel::AudioDeviceCatalog;
 
 namespace {
 
-// Points libpulse at a socket that does not exist for the life of the object.
+// Points libpulse at a socket that does not exist, and libpipewire at a server that does not
+// exist, for the life of the object.
 class NoSoundServer {
 public:
     NoSoundServer()
-        : m_saved(qgetenv("PULSE_SERVER"))
+        : m_noPipeWire("PIPEWIRE_REMOTE", PulseTestServer::absentPipeWireRemote)
+        , m_saved(qgetenv("PULSE_SERVER"))
         , m_wasSet(qEnvironmentVariableIsSet("PULSE_SERVER"))
     {
         qputenv("PULSE_SERVER", "unix:/nonexistent/quorvel-test/native");
@@ -34,6 +36,7 @@ public:
     }
 
 private:
+    PulseTestServer::ScopedEnvironmentVariable m_noPipeWire;
     QByteArray m_saved;
     bool m_wasSet;
 };
@@ -255,7 +258,11 @@ void TestAudioDeviceCatalog::devicesCommandMarksTheDefault()
     QString errors;
     QTextStream out(&output);
     QTextStream err(&errors);
-    QCOMPARE(quorvel::DeviceCommandLine::run({"quorvel-player", "devices"}, out, err), std::optional<int>(0));
+    {
+        // The command asks the server this catalog talks to (PipeWire's own tests are apart).
+        const PulseTestServer::ScopedEnvironmentVariable pulseOnly(quorvel::audio::audioBackendVariable, "pulse");
+        QCOMPARE(quorvel::DeviceCommandLine::run({"quorvel-player", "devices"}, out, err), std::optional<int>(0));
+    }
     const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
     QVERIFY(lines.contains("booth\tBooth\t(default)"));
     QVERIFY(lines.contains("stage\tStage"));
@@ -290,7 +297,8 @@ void TestAudioDeviceCatalog::asksOverThePlaybackConnection()
     QVERIFY(before >= 0);
     {
         // The probe, two streams and the catalog's questions: one connection to the server.
-        quorvel::audio::AudioBackendSelection selection = quorvel::audio::createSystemBackend();
+        quorvel::audio::AudioBackendSelection selection = quorvel::audio::createSystemBackend(
+            std::chrono::milliseconds(1000), quorvel::audio::AudioBackendChoice::pulse);
         QVERIFY(selection.pulse);
         TestToneRenderer stageTone(48000, {{440.0, 0.25}, {440.0, 0.25}});
         TestToneRenderer boothTone(48000, {{660.0, 0.25}, {660.0, 0.25}});

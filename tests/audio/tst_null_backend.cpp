@@ -188,7 +188,8 @@ void TestNullBackend::fallsBackToNullWithoutAServer()
 {
     AudioBackendSelection selection = [] {
         const PulseServerOverride noServer("unix:/nonexistent/quorvel-test/native");
-        return createSystemBackend();
+        const PulseTestServer::ScopedEnvironmentVariable noPipeWire("PIPEWIRE_REMOTE", PulseTestServer::absentPipeWireRemote);
+        return createSystemBackend(std::chrono::milliseconds(1000), AudioBackendChoice::automatic);
     }();
 
     QVERIFY(selection.backend);
@@ -224,8 +225,9 @@ void TestNullBackend::fallsBackToNullWhenTheServerDoesNotAnswer()
     QElapsedTimer elapsed;
     AudioBackendSelection selection = [&] {
         const PulseServerOverride silentServer("unix:" + path);
+        const PulseTestServer::ScopedEnvironmentVariable noPipeWire("PIPEWIRE_REMOTE", PulseTestServer::absentPipeWireRemote);
         elapsed.start();
-        return createSystemBackend(std::chrono::milliseconds(300));
+        return createSystemBackend(std::chrono::milliseconds(300), AudioBackendChoice::automatic);
     }();
     const qint64 waited = elapsed.elapsed();
 
@@ -238,7 +240,7 @@ void TestNullBackend::fallsBackToNullWhenTheServerDoesNotAnswer()
 void TestNullBackend::choosesPulseWhenTheServerAnswers()
 {
     QUORVEL_SKIP_WITHOUT_SOUND_SERVER();
-    AudioBackendSelection selection = createSystemBackend();
+    AudioBackendSelection selection = createSystemBackend(std::chrono::milliseconds(1000), AudioBackendChoice::pulse);
     QVERIFY(selection.backend);
     QVERIFY(!selection.usesNullOutput);
     QCOMPARE(std::strcmp(selection.backend->name(), "pulse"), 0);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "AudioBackend.h"
+
+#include <chrono>
+#include <memory>
+
+namespace quorvel::audio {
+
+class PipeWireContext;
+class PipeWireDeviceCatalog;
+
+// Real output devices through a PipeWire server, natively (no pulse server needed). The streams
+// and the device catalog share one connection, which the backend keeps; when the server has gone
+// away the next use connects anew, so the backend can be kept for the life of the process.
+// Main thread.
+class PipeWireBackend final : public AudioBackend {
+public:
+    static constexpr std::chrono::milliseconds defaultConnectTimeout{1000};
+
+    ~PipeWireBackend() override;
+
+    const char* name() const override { return "pipewire"; }
+    // A stream to the sink named `deviceUid`, or to the default sink. Null when no server answers
+    // in time, the sink does not exist or the format is not playable.
+    std::unique_ptr<AudioOutputStream> openStream(const std::optional<std::string>& deviceUid,
+                                                  const AudioStreamFormat& format,
+                                                  AudioRenderer& renderer) override;
+
+    // A backend on the connection made here, when a server answers within `timeout`; null otherwise.
+    static std::unique_ptr<PipeWireBackend> createIfServerAnswers(std::chrono::milliseconds timeout);
+    // Whether a server answers within `timeout`.
+    static bool serverAnswers(std::chrono::milliseconds timeout);
+
+    // The device catalog on the shared connection when it is up; otherwise on a new connection
+    // (waiting up to the connect timeout). Null when no server answers.
+    PipeWireDeviceCatalog* catalog();
+
+private:
+    PipeWireBackend(std::shared_ptr<PipeWireContext> connection, std::unique_ptr<PipeWireDeviceCatalog> catalog);
+    bool reconnect();
+
+    std::shared_ptr<PipeWireContext> m_connection;
+    std::unique_ptr<PipeWireDeviceCatalog> m_catalog;
+};
+
+} // namespace quorvel::audio
