@@ -4,6 +4,9 @@ target_sources(quorvel_ui PRIVATE
   controls/DesignScale.cpp
   controls/DesignScaledContainer.cpp
   controls/DesignScaledWidget.cpp
+  controls/EmptyStateView.cpp
+  controls/TabularDigitLabel.cpp
+  controls/TabularDigitText.cpp
 )
 target_sources(quorvel_ui PRIVATE
   controls/ControlAccessibleFactory.cpp

@@ -8,7 +8,6 @@ target_sources(quorvel_ui PRIVATE
   workspace/CueRowDelegate.cpp
   workspace/CueRowLayout.cpp
   workspace/ElidedLabel.cpp
-  workspace/EmptyStateView.cpp
   workspace/InspectorMeterRule.cpp
   workspace/PlaylistListModel.cpp
   workspace/PlaylistListView.cpp
