@@ -1,6 +1,7 @@
 // The cue inspector over a real store and the offline player: field edits and their undo steps,
 // the colour grid, the gain entry's rules, the trim button and the design-height scaling.
 #include "ApplicationRig.h"
+#include "ContentView.h"
 #include "CueColorButton.h"
 #include "CueInformationPanel.h"
 #include "CueInspectorModel.h"
@@ -11,6 +12,7 @@
 #include "SingleLineSlider.h"
 #include "TabularDigitLabel.h"
 #include "TrimEditorWindow.h"
+#include "WorkspaceContainer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -64,7 +66,7 @@ private slots:
         QFETCH(QString, shownAfter);
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         DecibelEntryField& field = view.cuePanel().gainField();
         QCOMPARE(field.text(), QStringLiteral("0.0"));
         typeAndSubmit(field, typed);
@@ -87,7 +89,7 @@ private slots:
         QFETCH(QString, shown);
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         rig.store.updateSelectedCue(std::nullopt, [&](Cue& cue) { cue.volume = volume; });
         QCOMPARE(view.cuePanel().gainField().text(), shown);
     }
@@ -98,7 +100,7 @@ private slots:
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         CueInformationPanel& panel = view.cuePanel();
         panel.gainLock().activate();
         QVERIFY(rig.store.selectedCue()->volumeLocked);
@@ -124,7 +126,7 @@ private slots:
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 2));
         const QList<Cue> cues = rig.store.project().cues;
         rig.store.updateCue(cues[1].id, std::nullopt, [](Cue& cue) { cue.volume = 0.5; });
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         view.resize(320, 925);
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
@@ -144,7 +146,7 @@ private slots:
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         rig.playSelectedCue();
         rig.playbackScheduler.advance(0.3);
         QVERIFY(std::abs(rig.player.meterLevels().leftPre + 12.04f) < 0.3f);
@@ -159,7 +161,7 @@ private slots:
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
         const QString original = rig.store.selectedCue()->name;
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         QLineEdit& name = view.cuePanel().nameField();
         QCOMPARE(name.text(), original);
         name.selectAll();
@@ -181,7 +183,7 @@ private slots:
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         const QList<CueColorButton*>& buttons = view.cuePanel().colorButtons();
         QCOMPARE(buttons.size(), 8);
         QCOMPARE(buttons[1]->toolTip(), QStringLiteral("青"));
@@ -193,14 +195,17 @@ private slots:
         QCOMPARE(rig.store.selectedCue()->colorHex, QStringLiteral("#8E24AA"));
     }
 
+    // The trim button asks for the selected cue's editor; in the project window's workspace the
+    // editor opens.
     void trimButtonOpensTheCuesEditor()
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
-        QSignalSpy requests(&view, &CueInspectorView::trimEditorRequested);
-        QCOMPARE(view.cuePanel().durationValue().text(), QStringLiteral("00:04"));
-        view.cuePanel().trimButton().click();
+        auto* view = qobject_cast<CueInspectorView*>(rig.window.workspace()->contentView()->inspector());
+        QVERIFY(view);
+        QSignalSpy requests(view, &CueInspectorView::trimEditorRequested);
+        QCOMPARE(view->cuePanel().durationValue().text(), QStringLiteral("00:04"));
+        view->cuePanel().trimButton().click();
         const QUuid id = *rig.store.selectedCueID();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.at(0).at(0).value<QUuid>(), id);
@@ -211,7 +216,7 @@ private slots:
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         rig.store.setSelectedCueID(std::nullopt);
         CueInformationPanel& panel = view.cuePanel();
         QVERIFY(!panel.nameField().isEnabled());
@@ -239,7 +244,7 @@ private slots:
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         view.resize(320, 925);
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
@@ -295,7 +300,7 @@ private slots:
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         view.resize(320, 925);
         view.show();
         TabularDigitLabel* duration = &view.cuePanel().durationValue();
@@ -328,7 +333,7 @@ private slots:
         QFETCH(int, height);
         QFETCH(double, scale);
         ApplicationRig rig;
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         view.resize(300, height);
         view.show();
         QCOMPARE(view.scale().factor(), scale);
