@@ -1,4 +1,4 @@
-target_sources(quorvel_ui PRIVATE
+target_sources(quorvel_ui_controls PRIVATE
   controls/Appearance.cpp
   controls/BrandLogoView.cpp
   controls/DesignScale.cpp
@@ -8,7 +8,7 @@ target_sources(quorvel_ui PRIVATE
   controls/TabularDigitLabel.cpp
   controls/TabularDigitText.cpp
 )
-target_sources(quorvel_ui PRIVATE
+target_sources(quorvel_ui_controls PRIVATE
   controls/ControlAccessibleFactory.cpp
   controls/ControlButtonLabelCanvas.cpp
   controls/ControlPressTracker.cpp

@@ -1,3 +1,3 @@
-target_sources(quorvel_ui PRIVATE
+target_sources(quorvel_ui_shell PRIVATE
   shell/CueKeyboardShortcutMonitor.cpp
 )
