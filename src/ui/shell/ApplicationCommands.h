@@ -27,8 +27,7 @@ class ApplicationCommands : public QObject {
     Q_OBJECT
 
 public:
-    // `terminate` ends the application (after the quit flow has agreed). The project window is set
-    // on `windows` first: its workspace's add button runs importAudio.
+    // `terminate` ends the application (after the quit flow has agreed).
     ApplicationCommands(ApplicationServices& services, ApplicationWindows& windows, std::function<void()> terminate,
                         QObject* parent = nullptr);
 
