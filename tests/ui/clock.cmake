@@ -1,1 +1,1 @@
-quorvel_add_test(tst_fullscreen_clock SOURCES tst_fullscreen_clock.cpp LIBS quorvel_ui)
+quorvel_add_test(tst_fullscreen_clock SOURCES tst_fullscreen_clock.cpp LIBS quorvel_ui_shell)

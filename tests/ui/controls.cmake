@@ -1,3 +1,3 @@
-quorvel_add_test(tst_brand_logo_view SOURCES tst_brand_logo_view.cpp LIBS quorvel_ui)
-quorvel_add_test(tst_design_scaled_container SOURCES tst_design_scaled_container.cpp LIBS quorvel_ui)
-quorvel_add_test(tst_static_text_cache SOURCES tst_static_text_cache.cpp LIBS quorvel_ui)
+quorvel_add_test(tst_brand_logo_view SOURCES tst_brand_logo_view.cpp LIBS quorvel_ui_controls)
+quorvel_add_test(tst_design_scaled_container SOURCES tst_design_scaled_container.cpp LIBS quorvel_ui_controls)
+quorvel_add_test(tst_static_text_cache SOURCES tst_static_text_cache.cpp LIBS quorvel_ui_controls)

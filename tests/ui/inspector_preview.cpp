@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         cue.volume = 0.5;
     });
     {
-        CueInspectorView inspector(rig.services, &rig.windows);
+        CueInspectorView inspector(rig.services);
         inspector.resize(320, 925);
         inspector.show();
         rig.playSelectedCue();

@@ -1,1 +1,1 @@
-quorvel_add_test(tst_application_menu_cleanup SOURCES tst_application_menu_cleanup.cpp LIBS quorvel_ui)
+quorvel_add_test(tst_application_menu_cleanup SOURCES tst_application_menu_cleanup.cpp LIBS quorvel_ui_shell)

@@ -1,2 +1,2 @@
-quorvel_add_test(tst_package_path_decision SOURCES tst_package_path_decision.cpp LIBS quorvel_ui)
-quorvel_add_test(tst_qt_user_prompts SOURCES tst_qt_user_prompts.cpp LIBS quorvel_ui)
+quorvel_add_test(tst_package_path_decision SOURCES tst_package_path_decision.cpp LIBS quorvel_ui_shell)
+quorvel_add_test(tst_qt_user_prompts SOURCES tst_qt_user_prompts.cpp LIBS quorvel_ui_shell)

@@ -1,4 +1,4 @@
-quorvel_add_test(tst_application_commands SOURCES tst_application_commands.cpp LIBS quorvel_ui)
+quorvel_add_test(tst_application_commands SOURCES tst_application_commands.cpp LIBS quorvel_ui_shell)
 target_include_directories(tst_application_commands PRIVATE ${CMAKE_SOURCE_DIR}/tests/audio)
-quorvel_add_test(tst_project_window SOURCES tst_project_window.cpp LIBS quorvel_ui)
+quorvel_add_test(tst_project_window SOURCES tst_project_window.cpp LIBS quorvel_ui_shell)
 target_include_directories(tst_project_window PRIVATE ${CMAKE_SOURCE_DIR}/tests/audio)

@@ -1,6 +1,7 @@
 // The cue inspector over a real store and the offline player: field edits and their undo steps,
 // the colour grid, the gain entry's rules, the trim button and the design-height scaling.
 #include "ApplicationRig.h"
+#include "ContentView.h"
 #include "CueColorButton.h"
 #include "CueInformationPanel.h"
 #include "CueInspectorModel.h"
@@ -11,6 +12,7 @@
 #include "SingleLineSlider.h"
 #include "TabularDigitLabel.h"
 #include "TrimEditorWindow.h"
+#include "WorkspaceContainer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -71,7 +73,7 @@ private slots:
         QFETCH(QString, shownAfter);
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         DecibelEntryField& field = view.cuePanel().gainField();
         QCOMPARE(field.text(), QStringLiteral("0.0"));
         typeAndSubmit(field, typed);
@@ -94,7 +96,7 @@ private slots:
         QFETCH(QString, shown);
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         rig.store.updateSelectedCue(std::nullopt, [&](Cue& cue) { cue.volume = volume; });
         QCOMPARE(view.cuePanel().gainField().text(), shown);
     }
@@ -105,7 +107,7 @@ private slots:
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         CueInformationPanel& panel = view.cuePanel();
         panel.gainLock().activate();
         QVERIFY(rig.store.selectedCue()->volumeLocked);
@@ -146,7 +148,7 @@ private slots:
         for (const Cue& cue : cues)
             rig.store.updateCue(cue.id, std::nullopt, [](Cue& edited) { edited.volume = 0.5; });
         QVERIFY(rig.store.save());
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         view.resize(320, 925);
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
@@ -175,7 +177,7 @@ private slots:
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         rig.playSelectedCue();
         rig.playbackScheduler.advance(0.3);
         QVERIFY(std::abs(rig.player.meterLevels().leftPre + 12.04f) < 0.3f);
@@ -190,7 +192,7 @@ private slots:
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
         const QString original = rig.store.selectedCue()->name;
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         QLineEdit& name = view.cuePanel().nameField();
         QCOMPARE(name.text(), original);
         name.selectAll();
@@ -212,7 +214,7 @@ private slots:
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         const QList<CueColorButton*>& buttons = view.cuePanel().colorButtons();
         QCOMPARE(buttons.size(), 8);
         QCOMPARE(buttons[1]->toolTip(), QStringLiteral("青"));
@@ -224,14 +226,17 @@ private slots:
         QCOMPARE(rig.store.selectedCue()->colorHex, QStringLiteral("#8E24AA"));
     }
 
+    // The trim button asks for the selected cue's editor; in the project window's workspace the
+    // editor opens.
     void trimButtonOpensTheCuesEditor()
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
-        QSignalSpy requests(&view, &CueInspectorView::trimEditorRequested);
-        QCOMPARE(view.cuePanel().durationValue().text(), QStringLiteral("00:04"));
-        view.cuePanel().trimButton().click();
+        auto* view = qobject_cast<CueInspectorView*>(rig.window.workspace()->contentView()->inspector());
+        QVERIFY(view);
+        QSignalSpy requests(view, &CueInspectorView::trimEditorRequested);
+        QCOMPARE(view->cuePanel().durationValue().text(), QStringLiteral("00:04"));
+        view->cuePanel().trimButton().click();
         const QUuid id = *rig.store.selectedCueID();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.at(0).at(0).value<QUuid>(), id);
@@ -242,7 +247,7 @@ private slots:
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         rig.store.setSelectedCueID(std::nullopt);
         CueInformationPanel& panel = view.cuePanel();
         QVERIFY(!panel.nameField().isEnabled());
@@ -270,7 +275,7 @@ private slots:
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         view.resize(320, 925);
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
@@ -326,7 +331,7 @@ private slots:
     {
         ApplicationRig rig;
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         view.resize(320, 925);
         view.show();
         TabularDigitLabel* duration = &view.cuePanel().durationValue();
@@ -359,7 +364,7 @@ private slots:
         QFETCH(int, height);
         QFETCH(double, scale);
         ApplicationRig rig;
-        CueInspectorView view(rig.services, &rig.windows);
+        CueInspectorView view(rig.services);
         view.resize(300, height);
         view.show();
         QCOMPARE(view.scale().factor(), scale);

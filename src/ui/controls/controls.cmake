@@ -1,11 +1,14 @@
-target_sources(quorvel_ui PRIVATE
+target_sources(quorvel_ui_controls PRIVATE
   controls/Appearance.cpp
   controls/BrandLogoView.cpp
   controls/DesignScale.cpp
   controls/DesignScaledContainer.cpp
   controls/DesignScaledWidget.cpp
+  controls/EmptyStateView.cpp
+  controls/TabularDigitLabel.cpp
+  controls/TabularDigitText.cpp
 )
-target_sources(quorvel_ui PRIVATE
+target_sources(quorvel_ui_controls PRIVATE
   controls/ControlAccessibleFactory.cpp
   controls/ControlButtonLabelCanvas.cpp
   controls/ControlPressTracker.cpp

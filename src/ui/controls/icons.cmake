@@ -1,2 +1,2 @@
-target_sources(quorvel_ui PRIVATE controls/IconCatalogue.cpp)
-target_sources(quorvel_ui PRIVATE controls/ApplicationPalette.cpp)
+target_sources(quorvel_ui_controls PRIVATE controls/IconCatalogue.cpp)
+target_sources(quorvel_ui_controls PRIVATE controls/ApplicationPalette.cpp)

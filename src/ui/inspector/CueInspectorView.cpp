@@ -2,19 +2,16 @@
 
 #include "Appearance.h"
 #include "ApplicationServices.h"
-#include "ApplicationWindows.h"
 #include "CueInformationPanel.h"
 #include "CueInspectorModel.h"
 #include "CueProjectStore.h"
 #include "OutputPanel.h"
-#include "ProjectWindow.h"
 
 namespace quorvel::ui {
 
-CueInspectorView::CueInspectorView(ApplicationServices& services, ApplicationWindows* windows, QWidget* parent)
+CueInspectorView::CueInspectorView(ApplicationServices& services, QWidget* parent)
     : DesignScaledContainer(designHeight, parent)
     , m_services(services)
-    , m_windows(windows)
     , m_model(new CueInspectorModel(services.store, services.player, this))
     , m_cuePanel(new CueInformationPanel(*m_model, this))
     , m_outputPanel(new OutputPanel(services, this))
@@ -40,8 +37,6 @@ void CueInspectorView::openTrimEditor()
     if (!id || !m_services.store.selectedCue())
         return;
     emit trimEditorRequested(*id);
-    if (m_windows)
-        m_windows->showTrimEditor(*id);
 }
 
 } // namespace quorvel::ui

@@ -7,15 +7,14 @@
 namespace quorvel::ui {
 
 struct ApplicationServices;
-class ApplicationWindows;
 class CueInformationPanel;
 class CueInspectorModel;
 class OutputPanel;
 
 // The right-hand side panel of the project window: the selected cue's information and, under it,
 // the output panel. Laid out for 925 design points of height and shrunk uniformly in a shorter
-// window (never grown). "トリミング" opens the cue's trim editor through `windows` when given, and
-// always reports trimEditorRequested.
+// window (never grown). "トリミング" asks for the selected cue's trim editor with
+// trimEditorRequested; the windows of the application open it.
 class CueInspectorView : public DesignScaledContainer {
     Q_OBJECT
 
@@ -24,8 +23,7 @@ public:
     static constexpr double padding = 12;
     static constexpr double sectionSpacing = 4;
 
-    explicit CueInspectorView(ApplicationServices& services, ApplicationWindows* windows = nullptr,
-                              QWidget* parent = nullptr);
+    explicit CueInspectorView(ApplicationServices& services, QWidget* parent = nullptr);
 
     CueInspectorModel& model() const { return *m_model; }
     CueInformationPanel& cuePanel() const { return *m_cuePanel; }
@@ -38,7 +36,6 @@ private:
     void openTrimEditor();
 
     ApplicationServices& m_services;
-    ApplicationWindows* m_windows;
     CueInspectorModel* m_model;
     CueInformationPanel* m_cuePanel;
     OutputPanel* m_outputPanel;

@@ -1,4 +1,4 @@
-target_sources(quorvel_ui PRIVATE
+target_sources(quorvel_ui_inspector PRIVATE
   inspector/CueColorButton.cpp
   inspector/CueColorOption.cpp
   inspector/CueGainScaleView.cpp

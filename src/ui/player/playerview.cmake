@@ -1,13 +1,14 @@
-# The player area's header (clock, title, running times) and its waveform section.
-target_include_directories(quorvel_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(quorvel_ui PUBLIC quorvel_waveform)
-target_sources(quorvel_ui PRIVATE
+# The player area (the workspace's middle column) with its header (clock, title, running times)
+# and its waveform section.
+target_link_libraries(quorvel_ui_player PUBLIC quorvel_waveform)
+target_sources(quorvel_ui_player PRIVATE
   player/ClockStripText.cpp
   player/CurrentClockBlockView.cpp
   player/DisplayedCueState.cpp
   player/PlaybackRunningTimes.cpp
   player/PlaybackTimeLayoutMetrics.cpp
   player/PlaybackTimesPanelView.cpp
+  player/PlayerAreaView.cpp
   player/PlayerFonts.cpp
   player/PlayerHeaderView.cpp
   player/PlayerReading.cpp

@@ -1,4 +1,4 @@
-target_sources(quorvel_ui PRIVATE
+target_sources(quorvel_ui_player PRIVATE
   player/FadePanel.cpp
   player/FadeTimeBinding.cpp
   player/FadeTimeEditor.cpp

@@ -1,4 +1,4 @@
-target_sources(quorvel_ui PRIVATE
+target_sources(quorvel_ui_settings PRIVATE
   settings/ApplicationKeyCapture.cpp
   settings/KeyboardShortcutDraft.cpp
   settings/KeyboardShortcutEditor.cpp

@@ -6,6 +6,7 @@
 #include "ApplicationWindows.h"
 #include "AudioPlaybackController.h"
 #include "CuePlaybackActionPerformer.h"
+#include "ContentView.h"
 #include "CueProjectStore.h"
 #include "CurrentClockWindowController.h"
 #include "KeyboardShortcutPreferences.h"
@@ -15,6 +16,7 @@
 #include "TextEditing.h"
 #include "TrimEditorWindow.h"
 #include "UserPrompts.h"
+#include "WorkspaceContainer.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -49,6 +51,15 @@ ApplicationCommands::ApplicationCommands(ApplicationServices& services, Applicat
             &ApplicationCommands::updatePlaybackTitles);
     connect(&store, &CueProjectStore::projectLoadRevisionChanged, this, &ApplicationCommands::updatePlaybackTitles);
     connect(&m_windows, &ApplicationWindows::windowsChanged, this, &ApplicationCommands::rebuildWindowMenu);
+    // The cue list's add button imports as the menu item does, in the project window the windows
+    // hold now or are given later.
+    const auto connectWorkspace = [this] {
+        if (ProjectWindow* window = m_windows.projectWindow())
+            connect(window->workspace()->contentView(), &ContentView::importRequested, this,
+                    &ApplicationCommands::importAudio, Qt::UniqueConnection);
+    };
+    connectWorkspace();
+    connect(&m_windows, &ApplicationWindows::windowsChanged, this, connectWorkspace);
 }
 
 QAction* ApplicationCommands::addItem(QMenu* menu, const QString& name, const QString& title, const QKeySequence& keys,

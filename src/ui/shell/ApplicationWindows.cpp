@@ -1,5 +1,6 @@
 #include "ApplicationWindows.h"
 
+#include "AboutPanel.h"
 #include "ApplicationServices.h"
 #include "ContentView.h"
 #include "CueInspectorView.h"
@@ -29,10 +30,14 @@ void ApplicationWindows::setProjectWindow(ProjectWindow* window)
 {
     m_projectWindow = window;
     if (window) {
-        // The workspace's inspector opens trim editors here, and its clock opens the fullscreen clock.
+        // The workspace's inspector opens trim editors here, its clock opens the fullscreen clock
+        // and its logo button the About panel.
         ContentView* content = window->workspace()->contentView();
-        content->setInspector(new CueInspectorView(m_services, this));
+        auto* inspector = new CueInspectorView(m_services);
+        connect(inspector, &CueInspectorView::trimEditorRequested, this, &ApplicationWindows::showTrimEditor);
+        content->setInspector(inspector);
         connect(content, &ContentView::fullscreenClockRequested, this, [this] { clock().showFullscreen(); });
+        connect(content, &ContentView::aboutRequested, window, [window] { AboutPanel::show(window); });
     }
     emit windowsChanged();
 }

@@ -1,4 +1,4 @@
-target_sources(quorvel_ui PRIVATE
+target_sources(quorvel_ui_shell PRIVATE
   shell/CurrentClockWindowController.cpp
   shell/FullscreenClockColor.cpp
   shell/FullscreenClockColorButton.cpp
@@ -6,6 +6,4 @@ target_sources(quorvel_ui PRIVATE
   shell/FullscreenClockLayout.cpp
   shell/FullscreenClockView.cpp
   shell/RollingDigitTransition.cpp
-  shell/TabularDigitLabel.cpp
-  shell/TabularDigitText.cpp
 )

@@ -1,5 +1,3 @@
-target_sources(quorvel_ui PRIVATE
+target_sources(quorvel_ui_shell PRIVATE
   shell/CueKeyboardShortcutMonitor.cpp
-  shell/KeyboardControlFeedbackFlash.cpp
-  shell/KeyRepeatDetector.cpp
 )

@@ -1,4 +1,4 @@
-target_sources(quorvel_ui PRIVATE
+target_sources(quorvel_ui_shell PRIVATE
   shell/ApplicationMenuController.cpp
   shell/MenuVerification.cpp
   shell/QuorvelApplicationDelegate.cpp

@@ -1,4 +1,4 @@
-target_sources(quorvel_ui PRIVATE
+target_sources(quorvel_ui_shell PRIVATE
   shell/AboutPanel.cpp
   shell/ApplicationCommands.cpp
   shell/ApplicationWindows.cpp
@@ -6,7 +6,6 @@ target_sources(quorvel_ui PRIVATE
   shell/ProjectStartView.cpp
   shell/ProjectWindow.cpp
   shell/ProjectWindowFrameRule.cpp
-  shell/TextEditing.cpp
   shell/WindowErrorAlert.cpp
   shell/WorkspaceContainer.cpp
 )

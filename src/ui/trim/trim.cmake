@@ -1,4 +1,4 @@
-target_sources(quorvel_ui PRIVATE
+target_sources(quorvel_ui_trim PRIVATE
   trim/AudioTrimEditorView.cpp
   trim/TrimDraft.cpp
   trim/TrimEditorWindow.cpp
@@ -18,4 +18,4 @@ target_sources(quorvel_ui PRIVATE
   trim/WaveformSlashIcon.cpp
 )
 # The trim editor owns the waveform of the cue it shows.
-target_link_libraries(quorvel_ui PUBLIC quorvel_waveform)
+target_link_libraries(quorvel_ui_trim PUBLIC quorvel_waveform)

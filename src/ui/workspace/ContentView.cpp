@@ -1,6 +1,5 @@
 #include "ContentView.h"
 
-#include "AboutPanel.h"
 #include "Appearance.h"
 #include "ApplicationServices.h"
 #include "AudioPlaybackController.h"
@@ -16,8 +15,6 @@
 #include "WaveformModel.h"
 #include "WaveformSectionView.h"
 #include "PlaylistSidebarView.h"
-#include "ProjectFileActions.h"
-#include "TextEditing.h"
 #include "WidthResizeDivider.h"
 #include "WorkspaceSessionState.h"
 
@@ -118,7 +115,7 @@ ContentView::ContentView(ApplicationServices& services, QWidget* parent)
     m_toolbar->addWidget(m_inspectorToggle);
     connect(m_sidebarToggle, &QToolButton::clicked, this, &ContentView::togglePlaylistSidebar);
     connect(m_inspectorToggle, &QToolButton::clicked, this, &ContentView::toggleInspector);
-    connect(m_aboutButton, &QToolButton::clicked, this, [this] { AboutPanel::show(window()); });
+    connect(m_aboutButton, &QToolButton::clicked, this, &ContentView::aboutRequested);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -149,7 +146,7 @@ ContentView::ContentView(ApplicationServices& services, QWidget* parent)
     connect(m_session, &WorkspaceSessionState::showPlaylistSidebarChanged, this,
             [this] { showsSidebarChanged(m_isTogglingSidebar); });
 
-    connect(m_cueList, &CueListColumnView::importRequested, this, &ContentView::importAudio);
+    connect(m_cueList, &CueListColumnView::importRequested, this, &ContentView::importRequested);
     connect(m_cueList, &CueListColumnView::deleteRequested, this, &ContentView::deleteSelectedCue);
 
     CueProjectStore& store = m_services.store;
@@ -224,14 +221,6 @@ void ContentView::togglePlaylistSidebar()
 void ContentView::toggleInspector()
 {
     m_session->setShowInspector(!m_session->showInspector());
-}
-
-void ContentView::importAudio()
-{
-    TextEditing::endTextEditing();
-    const QStringList files = ProjectFileActions::runImportPanel(m_services.prompts);
-    if (!files.isEmpty())
-        m_services.store.importAudioFiles(files);
 }
 
 void ContentView::deleteSelectedCue()

@@ -68,14 +68,16 @@ public:
     // The toolbar's buttons.
     void togglePlaylistSidebar();
     void toggleInspector();
-    // The import panel; the chosen files are imported as a drop of them would be.
-    void importAudio();
     // The cue list's delete button: never the sounding cue; a loaded one is unloaded first.
     void deleteSelectedCue();
 
 signals:
     // The operator clicked the player's clock: the fullscreen clock should show.
     void fullscreenClockRequested();
+    // The logo button: the About panel should show.
+    void aboutRequested();
+    // The cue list's add button: the import panel should run, and the chosen files be imported.
+    void importRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,4 +1,4 @@
-target_sources(quorvel_ui PRIVATE
+target_sources(quorvel_ui_workspace PRIVATE
   workspace/ContentView.cpp
   workspace/CueDeletion.cpp
   workspace/CueListColumnView.cpp
@@ -8,7 +8,6 @@ target_sources(quorvel_ui PRIVATE
   workspace/CueRowDelegate.cpp
   workspace/CueRowLayout.cpp
   workspace/ElidedLabel.cpp
-  workspace/EmptyStateView.cpp
   workspace/InspectorMeterRule.cpp
   workspace/PlaylistListModel.cpp
   workspace/PlaylistListView.cpp
@@ -18,6 +17,4 @@ target_sources(quorvel_ui PRIVATE
   workspace/WidthResizeDrag.cpp
   workspace/WorkspaceColumnLayout.cpp
   workspace/WorkspaceSessionState.cpp
-  # The player area is the workspace's column; its sections come from the player folder.
-  player/PlayerAreaView.cpp
 )
