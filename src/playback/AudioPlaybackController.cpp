@@ -3,8 +3,8 @@
 
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
-#include "CueProjectStore.h"
 #include "OutputDeviceHardware.h"
+#include "PlaybackProject.h"
 #include "TrimPreviewController.h"
 
 #include <algorithm>
@@ -167,11 +167,11 @@ void AudioPlaybackController::setPlayingState(PlaybackStatus status)
     setPlaybackStatus(status);
 }
 
-void AudioPlaybackController::capturePlaybackContext(CueProjectStore& store)
+void AudioPlaybackController::capturePlaybackContext()
 {
-    m_activeStore = &store;
-    setPlaybackPlaylistID(store.project().activePlaylistID);
-    m_activePlaylistCues = store.project().cues;
+    m_followsPlaylist = true;
+    setPlaybackPlaylistID(m_project->activePlaylistID());
+    m_activePlaylistCues = m_project->activePlaylistCues();
 }
 
 AudioPlaybackController::PlayerPointer AudioPlaybackController::createPlayer(const QString& url)
@@ -190,10 +190,8 @@ AudioPlaybackController::PlayerPointer AudioPlaybackController::createPlayer(con
 
 void AudioPlaybackController::applyTrimWindow(const Cue& cue)
 {
-    const double length = std::max(cue.duration, 0.0);
-    m_activeTrimStart = std::min(length, std::max(cue.trimStart, 0.0));
-    const double end = cue.trimEnd > 0 ? cue.trimEnd : cue.duration;
-    m_activeTrimEnd = std::min(length, std::max(m_activeTrimStart, end));
+    m_activeTrimStart = cue.normalizedTrimStart();
+    m_activeTrimEnd = cue.normalizedTrimEnd();
     m_activeHasTrim = cue.hasTrim();
 }
 
@@ -236,11 +234,6 @@ void AudioPlaybackController::retirePlayer(PlayerPointer player)
             m_retiredCleanup = PlaybackScheduler::noTask;
             m_retiredPlayers.clear();
         });
-}
-
-QString AudioPlaybackController::audioUrl(const CueProjectStore& store, const Cue& cue) const
-{
-    return store.audioDirectory() + QLatin1Char('/') + cue.fileName;
 }
 
 double AudioPlaybackController::playerPosition() const

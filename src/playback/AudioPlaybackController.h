@@ -7,6 +7,7 @@
 #include "PlaybackScheduler.h"
 #include "PlaybackStatus.h"
 #include "RepeatMode.h"
+#include "TrimEdge.h"
 
 #include <QHash>
 #include <QList>
@@ -22,8 +23,8 @@
 
 namespace quorvel {
 
-class CueProjectStore;
 class OutputDeviceHardware;
+class PlaybackProject;
 class TrimPreviewController;
 
 namespace audio {
@@ -45,6 +46,9 @@ class AudioFilePlayer;
 // acts only once the player object reports the sound there (the output takes a command up to a
 // period after it is given), sleeping a little more when it is not yet: a fade-out or crossfade
 // is never cut before it reaches silence, and a repeat never cuts a cue's last frames.
+//
+// It reads the project only through a PlaybackProject (the playback session's) and never writes
+// to it: where it moves on to another cue by itself it says so with movedOnToCue.
 //
 // Main thread only. The engine, scheduler and device hardware must outlive the controller.
 class AudioPlaybackController : public QObject {
@@ -69,7 +73,7 @@ public:
     static constexpr double maximumCueVolume = DecibelScale::maximumCueVolume;
     static constexpr double timerInterval = 0.1;
     // The fade that ends a trimmed cue at its trim end and starts it again after a repeat.
-    static constexpr double trimEdgeFade = 0.005;
+    static constexpr double trimEdgeFade = TrimEdge::fadeDuration;
 
     AudioPlaybackController(audio::AudioEngine& engine, PlaybackScheduler& scheduler, OutputDeviceHardware& devices,
                             QObject* parent = nullptr);
@@ -99,13 +103,16 @@ public:
     // For the loaded cue its progress, for another cue its pending start position, else 0.
     double waveformProgress(const QUuid& cueID) const;
 
+    // The project the cue commands read (files, master gain, the playlist shown). Without one
+    // they do nothing. The owner clears it before the project goes.
+    void setProject(const PlaybackProject* project) { m_project = project; }
+
     // Transport.
-    void prepare(const Cue& cue, const QString& url, double masterVolume, CueProjectStore& store,
-                 PlaybackStatus preparedStatus);
-    void play(const Cue& cue, const QString& url, double masterVolume, std::optional<double> initialVolume,
-              CueProjectStore* store);
-    void playOrResume(const std::optional<Cue>& cue, CueProjectStore& store);
-    void togglePlayback(const std::optional<Cue>& cue, CueProjectStore& store);
+    void prepare(const Cue& cue, PlaybackStatus preparedStatus);
+    void playOrResume(const std::optional<Cue>& cue);
+    void togglePlayback(const std::optional<Cue>& cue);
+    // Starts `cue` afresh (from a seek asked for it, else its trim start), in the playlist shown.
+    void play(const Cue& cue);
     void pause();
     void resume();
     void stopHoldingPosition(PlaybackStatus preparedStatus);
@@ -116,15 +123,14 @@ public:
     void removePendingSeek(const QUuid& cueID);
 
     // Fades and crossfade.
-    void fadePlay(const std::optional<Cue>& cue, CueProjectStore& store, double duration);
+    void fadePlay(const std::optional<Cue>& cue, double duration);
     void fadeStop(double duration);
-    void crossfadeToNext(CueProjectStore& store, double duration);
+    void crossfadeToNext(double duration);
     bool canCrossfade() const;
 
     // Gains and meters.
     void updateCueGain(const QUuid& cueID, double cueVolume, double masterVolume);
     void updateMasterGain(double masterVolume);
-    void synchronizeGain(CueProjectStore& store);
     // Position, then meters when enabled; what the timer runs.
     void updateState();
 
@@ -149,6 +155,8 @@ signals:
     void repeatModeChanged();
     void errorTitleChanged();
     void errorMessageChanged();
+    // The player moved on by itself (repeat-all, crossfade) to this cue of the playlist shown.
+    void movedOnToCue(const QUuid& cueID);
 
 private:
     using PlayerPointer = std::unique_ptr<audio::AudioFilePlayer>;
@@ -166,7 +174,11 @@ private:
     void setError(const QString& title, const QString& message);
     void setPlayingState(PlaybackStatus status);
 
-    void capturePlaybackContext(CueProjectStore& store);
+    // Starts `cue` from its pending seek or trim start; `initialVolume` replaces its gain at the
+    // start (a fade-in then ramps up from it). A start by a command takes the playlist shown as
+    // the one to move on in; a move on by itself keeps it.
+    void startCue(const Cue& cue, std::optional<double> initialVolume, bool capturesPlaylist);
+    void capturePlaybackContext();
     PlayerPointer createPlayer(const QString& url);
     void applyTrimWindow(const Cue& cue);
     void applyLoadedCueGains(const Cue& cue, double masterVolume);
@@ -175,7 +187,6 @@ private:
     // Stops a player object that is done with and frees it once the current call stack has
     // returned (it may be the one whose notification is being handled).
     void retirePlayer(PlayerPointer player);
-    QString audioUrl(const CueProjectStore& store, const Cue& cue) const;
     double playerPosition() const;
 
     void startTimer();
@@ -220,7 +231,9 @@ private:
     PlaybackScheduler::TaskId m_crossfadeTask = PlaybackScheduler::noTask;
     PlayerPointer m_crossfadeOutgoingPlayer;
     PlaybackScheduler::TaskId m_trimBoundaryTask = PlaybackScheduler::noTask;
-    QPointer<CueProjectStore> m_activeStore;
+    const PlaybackProject* m_project = nullptr;
+    // Set by every cue command since the last reset: only then does repeat-all move on.
+    bool m_followsPlaylist = false;
     QList<Cue> m_activePlaylistCues;
     bool m_meterUpdatesEnabled = true;
 

@@ -2,7 +2,6 @@
 #include "AudioPlaybackController.h"
 
 #include "AudioFilePlayer.h"
-#include "CueProjectStore.h"
 #include "DecibelScale.h"
 
 #include <algorithm>
@@ -45,14 +44,6 @@ void AudioPlaybackController::updateMasterGain(double masterVolume)
     m_targetVolume = std::max(m_activeCueVolume * m_activeMasterVolume, 0.0f);
     if (m_player)
         m_player->setVolume(m_targetVolume);
-}
-
-void AudioPlaybackController::synchronizeGain(CueProjectStore& store)
-{
-    if (!m_currentCueID)
-        return;
-    if (const std::optional<Cue> cue = store.cue(*m_currentCueID))
-        updateCueGain(*m_currentCueID, cue->volume, store.project().masterVolume);
 }
 
 void AudioPlaybackController::updateMeterLevels()

@@ -25,7 +25,7 @@ void setMasterVolume(CueProjectStore& store, double volume)
 {
     CueProject project = store.project();
     project.masterVolume = volume;
-    store.setProject(project);
+    store.correctProject([&](CueProject& replaced) { replaced = project; });
 }
 
 void typeAndSubmit(DecibelEntryField& field, const QString& text)
@@ -160,7 +160,7 @@ private slots:
         // Another project brings its own locks.
         CueProject project = rig.store.project();
         project.workspaceState.masterLocked = true;
-        rig.store.setProject(project);
+        rig.store.correctProject([&](CueProject& replaced) { replaced = project; });
         QVERIFY(rig.store.save());
         QVERIFY(rig.store.createNewProject(rig.path(QStringLiteral("Other.qvp"))));
         QVERIFY(!panel.masterFader().isLocked());

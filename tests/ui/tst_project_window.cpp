@@ -118,7 +118,7 @@ private slots:
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
         rig.window.show();
         QVERIFY(QFile::remove(rig.path(QStringLiteral("Show.qvp/Audio/tone1.wav"))));
-        rig.player.togglePlayback(rig.store.selectedCue(), rig.store);
+        rig.player.togglePlayback(rig.store.selectedCue());
         QVERIFY(rig.player.errorMessage());
         QTRY_COMPARE(rig.prompts.messages.size(), 1);
         QVERIFY(!rig.player.errorMessage());

@@ -15,7 +15,7 @@ CueInspectorView::CueInspectorView(ApplicationServices& services, ApplicationWin
     : DesignScaledContainer(designHeight, parent)
     , m_services(services)
     , m_windows(windows)
-    , m_model(new CueInspectorModel(services.store, services.player, this))
+    , m_model(new CueInspectorModel(services.store, this))
     , m_cuePanel(new CueInformationPanel(*m_model, this))
     , m_outputPanel(new OutputPanel(services, this))
 {
