@@ -4,6 +4,7 @@
 #include "Cue.h"
 #include "DecibelScale.h"
 #include "MeterLevels.h"
+#include "OutputDeviceSelection.h"
 #include "PlaybackScheduler.h"
 #include "PlaybackStatus.h"
 #include "RepeatMode.h"
@@ -87,8 +88,8 @@ public:
     double duration() const { return m_duration; }
     QHash<QUuid, double> pendingSeekProgress() const { return m_pendingSeekProgress; }
     MeterLevels meterLevels() const { return m_meterLevels; }
-    QList<AudioOutputDevice> outputDevices() const { return m_outputDevices; }
-    QString selectedOutputDeviceUID() const { return m_selectedOutputDeviceUID; }
+    QList<AudioOutputDevice> outputDevices() const { return m_outputs.devices(); }
+    QString selectedOutputDeviceUID() const { return m_outputs.selectedUID(); }
     RepeatMode repeatMode() const { return m_repeatMode; }
     void setRepeatMode(RepeatMode mode);
     std::optional<QString> errorTitle() const { return m_errorTitle; }
@@ -169,8 +170,6 @@ private:
     void setCurrentTime(double value);
     void setDuration(double value);
     void setMeterLevels(const MeterLevels& value);
-    void setOutputDevices(const QList<AudioOutputDevice>& value);
-    void setSelectedOutputDeviceUID(const QString& value);
     void setError(const QString& title, const QString& message);
     void setPlayingState(PlaybackStatus status);
 
@@ -182,7 +181,6 @@ private:
     PlayerPointer createPlayer(const QString& url);
     void applyTrimWindow(const Cue& cue);
     void applyLoadedCueGains(const Cue& cue, double masterVolume);
-    std::optional<QString> outputDeviceSetting() const;
     void applyOutputDeviceToActivePlayers();
     // Stops a player object that is done with and frees it once the current call stack has
     // returned (it may be the one whose notification is being handled).
@@ -203,7 +201,7 @@ private:
 
     audio::AudioEngine& m_engine;
     PlaybackScheduler& m_scheduler;
-    OutputDeviceHardware& m_devices;
+    OutputDeviceSelection m_outputs;
 
     bool m_isPlaying = false;
     PlaybackStatus m_playbackStatus = PlaybackStatus::stopped;
@@ -213,8 +211,6 @@ private:
     double m_duration = 0;
     QHash<QUuid, double> m_pendingSeekProgress;
     MeterLevels m_meterLevels;
-    QList<AudioOutputDevice> m_outputDevices;
-    QString m_selectedOutputDeviceUID;
     RepeatMode m_repeatMode = RepeatMode::off;
     std::optional<QString> m_errorTitle;
     std::optional<QString> m_errorMessage;
