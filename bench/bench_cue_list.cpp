@@ -13,6 +13,7 @@
 #include "ManualScheduler.h"
 #include "NoOutputDevices.h"
 #include "OfflineBackend.h"
+#include "PlaybackSession.h"
 #include "Uuid.h"
 
 #include <QApplication>
@@ -88,9 +89,10 @@ int main(int argc, char* argv[])
     const QUuid small = *project.activePlaylistID;
     const QUuid large = quorvel::makeRandomUuid();
     project.playlists.append(quorvel::CuePlaylist{large, QStringLiteral("Large"), cues});
-    store.setProject(project);
+    store.correctProject([&project](quorvel::CueProject& replaced) { replaced = project; });
 
-    quorvel::ui::CueListColumnView column(store, player);
+    quorvel::PlaybackSession session(store, player);
+    quorvel::ui::CueListColumnView column(session);
     column.resize(320, 900);
     column.show();
     QListView* list = column.list();

@@ -21,6 +21,7 @@
 #include "BenchSupport.h"
 #include "CueProjectStore.h"
 #include "DefaultOutputOnly.h"
+#include "PlaybackSession.h"
 #include "RecordingBackend.h"
 #include "TimerPlaybackScheduler.h"
 
@@ -153,7 +154,7 @@ public:
         });
         m_out.restart();
         wait(jitter());
-        m_player.togglePlayback(m_store.cue(id), m_store);
+        m_player.togglePlayback(m_store.cue(id));
         wait(end - start + 0.12);
         const std::int64_t frames = m_out.recordedFrames();
         const auto sounding = [](float left, float) { return left != 0.0f; };
@@ -177,12 +178,12 @@ public:
     void fadeEnd(const QUuid& id, bool crossfade, EndSeries& ends, std::vector<double>* latencyMs)
     {
         m_out.restart();
-        m_player.togglePlayback(m_store.cue(id), m_store);
+        m_player.togglePlayback(m_store.cue(id));
         wait(0.08 + jitter());
         const double fade = 0.15 + double(m_frames(m_random) % (kRate / 10)) / kRate;
         const Clock::time_point called = Clock::now();
         if (crossfade)
-            m_player.crossfadeToNext(m_store, fade);
+            m_player.crossfadeToNext(fade);
         else
             m_player.fadeStop(fade);
         wait(fade + 0.1);
@@ -215,12 +216,11 @@ public:
     double preparedStart(const QUuid& id)
     {
         const Cue cue = *m_store.cue(id);
-        m_player.prepare(cue, m_store.audioDirectory() + QLatin1Char('/') + cue.fileName,
-                         m_store.project().masterVolume, m_store, PlaybackStatus::paused);
+        m_player.prepare(cue, PlaybackStatus::paused);
         m_out.restart();
         wait(0.02 + jitter());
         const Clock::time_point called = Clock::now();
-        m_player.togglePlayback(cue, m_store);
+        m_player.togglePlayback(cue);
         wait(0.04);
         const std::int64_t frames = m_out.recordedFrames();
         const std::int64_t heard = firstFrame(m_out, 0, frames, [](float left, float) { return left != 0.0f; });
@@ -279,9 +279,10 @@ int main(int argc, char* argv[])
     TimerPlaybackScheduler scheduler;
     DefaultOutputOnly devices;
     AudioPlaybackController player(engine, scheduler, devices);
+    PlaybackSession session(store, player);
 
     // The output opens with the first cue and stays open, as in the application.
-    player.togglePlayback(store.cue(faded), store);
+    player.togglePlayback(store.cue(faded));
     wait(0.1);
     player.reset();
     const audio::NullOutputStream* stream = backend.stream();

@@ -194,7 +194,7 @@ int main(int argc, char** argv)
             writeAudio.add(watch.elapsed());
 
             watch.restart();
-            creator.setProject(show);
+            creator.correctProject([&show](CueProject& replaced) { replaced = show; });
             creator.setSelectedCueID(show.selectedCueID);
             creator.scheduleSave();
             require(creator.save(), "first save");
@@ -217,7 +217,8 @@ int main(int argc, char** argv)
         CueProject edited = store.project();
         edited.fadeInDuration = 4.0;
         edited.cues[17].volume = 0.25;
-        store.setProject(edited);
+        store.correctProject([&edited](CueProject& replaced) { replaced = edited; });
+        // The check itself, as every edit runs it.
         watch.restart();
         store.scheduleSave();
         recompute.add(watch.elapsed());

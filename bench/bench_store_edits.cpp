@@ -90,8 +90,7 @@ void benchmarkUndoMemory(QTextStream& out)
         project.cues.append(Cue(makeRandomUuid(), QStringLiteral("キュー %1 本編の効果音").arg(i),
                                 QStringLiteral("cue-%1.wav").arg(i), 10, QStringLiteral("メモ %1").arg(i),
                                 Cue::defaultColorHex, 1.0, false, Cue::defaultOutputChannels, 0));
-    store.setProject(project);
-    store.scheduleSave();
+    store.correctProject([&project](CueProject& replaced) { replaced = project; });
 
     const long before = residentBytes();
     for (int i = 0; i < 1000; ++i) {

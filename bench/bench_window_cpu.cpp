@@ -170,7 +170,7 @@ int main(int argc, char** argv)
         bench::fail(QStringLiteral("the waveform was not analysed"));
 
     const Phase idle = measure(frames);
-    services.player.togglePlayback(services.store.selectedCue(), services.store);
+    services.player.togglePlayback(services.store.selectedCue());
     if (!services.player.isPlaying())
         bench::fail(QStringLiteral("the cue did not start"));
     const Phase playing = measure(frames);

@@ -1,9 +1,9 @@
 #include "OperatorSession.h"
 
 #include "AudioPlaybackController.h"
-#include "CuePlaybackActionPerformer.h"
 #include "CueProjectStore.h"
 #include "KeyboardShortcutActionID.h"
+#include "PlaybackSession.h"
 
 #include <QTimer>
 
@@ -23,16 +23,17 @@ QString statusWord(PlaybackStatus status)
 
 } // namespace
 
-OperatorSession::OperatorSession(CueProjectStore& store, AudioPlaybackController& player, QTextStream& out,
-                                 QTextStream& err, QObject* parent)
+OperatorSession::OperatorSession(PlaybackSession& playback, QTextStream& out, QTextStream& err, QObject* parent)
     : QObject(parent)
-    , m_store(store)
-    , m_player(player)
+    , m_playback(playback)
+    , m_store(playback.store())
+    , m_player(playback.player())
     , m_out(out)
     , m_err(err)
-    , m_reportedStatus(player.playbackStatus())
-    , m_reportedCueID(player.currentCueID())
+    , m_reportedStatus(m_player.playbackStatus())
+    , m_reportedCueID(m_player.currentCueID())
 {
+    AudioPlaybackController& player = m_player;
     // Changes made by the player's own timers (the end of a cue, a repeat, a finished fade) are
     // reported once the change is complete, not half-way through it.
     connect(&player, &AudioPlaybackController::playbackStatusChanged, this, &OperatorSession::reportSoon);
@@ -49,7 +50,7 @@ OperatorSession::Outcome OperatorSession::handleLine(const QString& line)
         return Outcome::quit;
 
     if (const std::optional<KeyboardShortcutActionID> action = KeyboardShortcutActions::fromRawValue(command)) {
-        CuePlaybackActionPerformer::perform(*action, m_store, m_player);
+        m_playback.perform(*action);
     } else if (command.startsWith(QStringLiteral("select "))) {
         selectCue(command.mid(7).trimmed());
     } else {

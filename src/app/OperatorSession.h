@@ -13,6 +13,7 @@ namespace quorvel {
 
 class AudioPlaybackController;
 class CueProjectStore;
+class PlaybackSession;
 
 // Drives the cue player from text commands, one per line, as an operator at a terminal or a
 // show-control system at the other end of a pipe would: the nine playback actions by their raw
@@ -25,8 +26,7 @@ class OperatorSession : public QObject {
 public:
     enum class Outcome { carryOn, quit };
 
-    OperatorSession(CueProjectStore& store, AudioPlaybackController& player, QTextStream& out, QTextStream& err,
-                    QObject* parent = nullptr);
+    OperatorSession(PlaybackSession& playback, QTextStream& out, QTextStream& err, QObject* parent = nullptr);
 
     // Runs one command and reports what it changed. Blank lines are ignored; an unknown command
     // or a bad cue number is reported on the error stream and changes nothing.
@@ -42,6 +42,7 @@ private:
     void selectCue(const QString& argument);
     void reportSoon();
 
+    PlaybackSession& m_playback;
     CueProjectStore& m_store;
     AudioPlaybackController& m_player;
     QTextStream& m_out;

@@ -4,6 +4,7 @@
 #include "AudioEngine.h"
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
+#include "PlaybackSession.h"
 #include "DecodingLibrary.h"
 #include "DecodingWarmUp.h"
 #include "InputLineReader.h"
@@ -126,7 +127,8 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
                                     .arg(*options->device, *player.errorTitle(), player.errorMessage().value_or(QString())));
     }
 
-    OperatorSession session(store, player, out, err);
+    PlaybackSession playback(store, player);
+    OperatorSession session(playback, out, err);
     InputLineReader input(STDIN_FILENO);
     QEventLoop loop;
     bool inputEnded = false;

@@ -11,6 +11,7 @@
 #include "DecodingWarmUp.h"
 #include "KeyboardShortcutPreferences.h"
 #include "PlaybackCommandState.h"
+#include "PlaybackSession.h"
 #include "ProjectFileActions.h"
 #include "ProjectWindow.h"
 #include "QtUserPrompts.h"
@@ -52,11 +53,12 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, std::future<audio::Audio
     m_scheduler = std::make_unique<TimerPlaybackScheduler>();
     m_devices = std::make_unique<SystemOutputDeviceHardware>(backend.pulse, backend.pipewire);
     m_player = std::make_unique<AudioPlaybackController>(*m_engine, *m_scheduler, *m_devices);
+    m_session = std::make_unique<PlaybackSession>(*m_store, *m_player);
     m_commandState = std::make_unique<PlaybackCommandState>(*m_player);
 
     m_prompts = std::make_unique<ui::QtUserPrompts>();
     m_services = std::make_unique<ui::ApplicationServices>(ui::ApplicationServices{
-        *m_store, *m_player, *m_commandState, *m_shortcutPreferences, *m_prompts, *m_scheduler, m_settings});
+        *m_store, *m_player, *m_session, *m_commandState, *m_shortcutPreferences, *m_prompts, *m_scheduler, m_settings});
     m_windows = std::make_unique<ui::ApplicationWindows>(*m_services);
     m_projectWindow = std::make_unique<ui::ProjectWindow>(*m_services);
     m_windows->setProjectWindow(m_projectWindow.get());
@@ -96,7 +98,7 @@ void QuorvelPlayerApp::start(const std::optional<QString>& package, std::optiona
     // A package given at start is open before the window first shows, so the operator never sees
     // the start screen flash by (a failure shows its alert over the start screen).
     if (package && ui::ProjectFileActions::isProjectPackagePath(*package))
-        ui::ProjectFileActions::openProjectAt(*package, *m_store, *m_player, *m_prompts);
+        ui::ProjectFileActions::openProjectAt(*package, *m_session, *m_prompts);
     m_projectWindow->show();
     // From the event loop, so that the flow's panel opens over the shown window.
     if (request)
@@ -108,7 +110,7 @@ void QuorvelPlayerApp::openPackageFromSystem(const QString& path)
     bringProjectWindowForward();
     if (!ui::ProjectFileActions::isProjectPackagePath(path))
         return;
-    ui::ProjectFileActions::openProjectAt(path, *m_store, *m_player, *m_prompts);
+    ui::ProjectFileActions::openProjectAt(path, *m_session, *m_prompts);
 }
 
 void QuorvelPlayerApp::bringProjectWindowForward()

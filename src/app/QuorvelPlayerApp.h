@@ -20,6 +20,7 @@ class AudioPlaybackController;
 class CueProjectStore;
 class KeyboardShortcutPreferences;
 class PlaybackCommandState;
+class PlaybackSession;
 class SystemOutputDeviceHardware;
 class TimerPlaybackScheduler;
 
@@ -67,6 +68,7 @@ public:
 
     CueProjectStore& store() { return *m_store; }
     AudioPlaybackController& player() { return *m_player; }
+    PlaybackSession& session() { return *m_session; }
     ui::ProjectWindow& projectWindow() { return *m_projectWindow; }
     ui::ApplicationServices& services() { return *m_services; }
     ui::ApplicationCommands& commands() { return *m_commands; }
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<TimerPlaybackScheduler> m_scheduler;
     std::unique_ptr<SystemOutputDeviceHardware> m_devices;
     std::unique_ptr<AudioPlaybackController> m_player;
+    std::unique_ptr<PlaybackSession> m_session;
     std::unique_ptr<PlaybackCommandState> m_commandState;
     std::unique_ptr<ui::QtUserPrompts> m_prompts;
     std::unique_ptr<ui::ApplicationServices> m_services;

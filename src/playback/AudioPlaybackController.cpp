@@ -3,8 +3,8 @@
 
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
-#include "CueProjectStore.h"
 #include "OutputDeviceHardware.h"
+#include "PlaybackProject.h"
 #include "TrimPreviewController.h"
 
 #include <algorithm>
@@ -18,8 +18,12 @@ AudioPlaybackController::AudioPlaybackController(audio::AudioEngine& engine, Pla
     : QObject(parent)
     , m_engine(engine)
     , m_scheduler(scheduler)
-    , m_devices(devices)
+    , m_outputs(devices)
 {
+    connect(&m_outputs, &OutputDeviceSelection::devicesChanged, this, &AudioPlaybackController::outputDevicesChanged);
+    connect(&m_outputs, &OutputDeviceSelection::selectedUIDChanged, this,
+            &AudioPlaybackController::selectedOutputDeviceUIDChanged);
+    connect(&m_outputs, &OutputDeviceSelection::chosen, this, &AudioPlaybackController::applyOutputDeviceToActivePlayers);
     refreshOutputDevices();
 }
 
@@ -126,23 +130,6 @@ void AudioPlaybackController::setMeterLevels(const MeterLevels& value)
     }
 }
 
-void AudioPlaybackController::setOutputDevices(const QList<AudioOutputDevice>& value)
-{
-    if (m_outputDevices != value) {
-        m_outputDevices = value;
-        emit outputDevicesChanged();
-    }
-}
-
-void AudioPlaybackController::setSelectedOutputDeviceUID(const QString& value)
-{
-    if (m_selectedOutputDeviceUID != value) {
-        m_selectedOutputDeviceUID = value;
-        emit selectedOutputDeviceUIDChanged();
-    }
-    applyOutputDeviceToActivePlayers();
-}
-
 void AudioPlaybackController::setError(const QString& title, const QString& message)
 {
     if (m_errorTitle != title) {
@@ -167,11 +154,11 @@ void AudioPlaybackController::setPlayingState(PlaybackStatus status)
     setPlaybackStatus(status);
 }
 
-void AudioPlaybackController::capturePlaybackContext(CueProjectStore& store)
+void AudioPlaybackController::capturePlaybackContext()
 {
-    m_activeStore = &store;
-    setPlaybackPlaylistID(store.project().activePlaylistID);
-    m_activePlaylistCues = store.project().cues;
+    m_followsPlaylist = true;
+    setPlaybackPlaylistID(m_project->activePlaylistID());
+    m_activePlaylistCues = m_project->activePlaylistCues();
 }
 
 AudioPlaybackController::PlayerPointer AudioPlaybackController::createPlayer(const QString& url)
@@ -184,16 +171,14 @@ AudioPlaybackController::PlayerPointer AudioPlaybackController::createPlayer(con
     // Delivered on the main thread by the engine's poll.
     connect(raw, &AudioFilePlayer::finishedPlaying, this,
             [this, raw](bool successfully) { audioPlayerDidFinishPlaying(raw, successfully); });
-    player->setCurrentDevice(outputDeviceSetting());
+    player->setCurrentDevice(m_outputs.setting());
     return player;
 }
 
 void AudioPlaybackController::applyTrimWindow(const Cue& cue)
 {
-    const double length = std::max(cue.duration, 0.0);
-    m_activeTrimStart = std::min(length, std::max(cue.trimStart, 0.0));
-    const double end = cue.trimEnd > 0 ? cue.trimEnd : cue.duration;
-    m_activeTrimEnd = std::min(length, std::max(m_activeTrimStart, end));
+    m_activeTrimStart = cue.normalizedTrimStart();
+    m_activeTrimEnd = cue.normalizedTrimEnd();
     m_activeHasTrim = cue.hasTrim();
 }
 
@@ -205,16 +190,9 @@ void AudioPlaybackController::applyLoadedCueGains(const Cue& cue, double masterV
     m_targetVolume = float(std::max(masterVolume * cue.volume, 0.0));
 }
 
-std::optional<QString> AudioPlaybackController::outputDeviceSetting() const
-{
-    if (m_selectedOutputDeviceUID.isEmpty())
-        return std::nullopt;
-    return m_selectedOutputDeviceUID;
-}
-
 void AudioPlaybackController::applyOutputDeviceToActivePlayers()
 {
-    const std::optional<QString> device = outputDeviceSetting();
+    const std::optional<QString> device = m_outputs.setting();
     // The chosen device's output opens now, not with the first cue: the first GO of a show then
     // sounds as promptly as every later one.
     (void)m_engine.openOutput(device);
@@ -238,11 +216,6 @@ void AudioPlaybackController::retirePlayer(PlayerPointer player)
         });
 }
 
-QString AudioPlaybackController::audioUrl(const CueProjectStore& store, const Cue& cue) const
-{
-    return store.audioDirectory() + QLatin1Char('/') + cue.fileName;
-}
-
 double AudioPlaybackController::playerPosition() const
 {
     return m_player ? m_player->currentTime() : 0.0;
@@ -250,37 +223,15 @@ double AudioPlaybackController::playerPosition() const
 
 void AudioPlaybackController::refreshOutputDevices()
 {
-    const QList<AudioOutputDevice> devices = m_devices.outputDevices();
-    setOutputDevices(devices);
-    const auto hasUid = [&devices](const QString& uid) {
-        return std::any_of(devices.begin(), devices.end(),
-                           [&uid](const AudioOutputDevice& device) { return device.uid == uid; });
-    };
-    if (!m_selectedOutputDeviceUID.isEmpty() && hasUid(m_selectedOutputDeviceUID))
-        return;
-    QString choice;
-    if (const std::optional<QString> systemDefault = m_devices.defaultOutputDeviceUID())
-        choice = *systemDefault;
-    else if (!devices.isEmpty())
-        choice = devices.first().uid;
-    setSelectedOutputDeviceUID(choice);
+    m_outputs.refresh();
 }
 
 void AudioPlaybackController::selectOutputDevice(const QString& uid)
 {
-    const bool listed = std::any_of(m_outputDevices.begin(), m_outputDevices.end(),
-                                    [&uid](const AudioOutputDevice& device) { return device.uid == uid; });
-    if (!listed) {
-        setError(QStringLiteral("出力先が見つかりません"), QStringLiteral("機器を接続し直して、再読み込みしてください。"));
+    if (const std::optional<OutputDeviceSelection::Failure> failure = m_outputs.select(uid)) {
+        setError(failure->title, failure->message);
         refreshOutputDevices();
-        return;
     }
-    if (m_devices.setDefaultOutputDevice(uid) == 0) {
-        setSelectedOutputDeviceUID(uid);
-        return;
-    }
-    setError(QStringLiteral("出力先を変更できません"), QStringLiteral("機器の接続状態を確認してください。"));
-    refreshOutputDevices();
 }
 
 } // namespace quorvel

@@ -4,9 +4,11 @@
 #include "Cue.h"
 #include "DecibelScale.h"
 #include "MeterLevels.h"
+#include "OutputDeviceSelection.h"
 #include "PlaybackScheduler.h"
 #include "PlaybackStatus.h"
 #include "RepeatMode.h"
+#include "TrimEdge.h"
 
 #include <QHash>
 #include <QList>
@@ -22,8 +24,8 @@
 
 namespace quorvel {
 
-class CueProjectStore;
 class OutputDeviceHardware;
+class PlaybackProject;
 class TrimPreviewController;
 
 namespace audio {
@@ -45,6 +47,9 @@ class AudioFilePlayer;
 // acts only once the player object reports the sound there (the output takes a command up to a
 // period after it is given), sleeping a little more when it is not yet: a fade-out or crossfade
 // is never cut before it reaches silence, and a repeat never cuts a cue's last frames.
+//
+// It reads the project only through a PlaybackProject (the playback session's) and never writes
+// to it: where it moves on to another cue by itself it says so with movedOnToCue.
 //
 // Main thread only. The engine, scheduler and device hardware must outlive the controller.
 class AudioPlaybackController : public QObject {
@@ -69,7 +74,7 @@ public:
     static constexpr double maximumCueVolume = DecibelScale::maximumCueVolume;
     static constexpr double timerInterval = 0.1;
     // The fade that ends a trimmed cue at its trim end and starts it again after a repeat.
-    static constexpr double trimEdgeFade = 0.005;
+    static constexpr double trimEdgeFade = TrimEdge::fadeDuration;
 
     AudioPlaybackController(audio::AudioEngine& engine, PlaybackScheduler& scheduler, OutputDeviceHardware& devices,
                             QObject* parent = nullptr);
@@ -83,8 +88,8 @@ public:
     double duration() const { return m_duration; }
     QHash<QUuid, double> pendingSeekProgress() const { return m_pendingSeekProgress; }
     MeterLevels meterLevels() const { return m_meterLevels; }
-    QList<AudioOutputDevice> outputDevices() const { return m_outputDevices; }
-    QString selectedOutputDeviceUID() const { return m_selectedOutputDeviceUID; }
+    QList<AudioOutputDevice> outputDevices() const { return m_outputs.devices(); }
+    QString selectedOutputDeviceUID() const { return m_outputs.selectedUID(); }
     RepeatMode repeatMode() const { return m_repeatMode; }
     void setRepeatMode(RepeatMode mode);
     std::optional<QString> errorTitle() const { return m_errorTitle; }
@@ -99,13 +104,16 @@ public:
     // For the loaded cue its progress, for another cue its pending start position, else 0.
     double waveformProgress(const QUuid& cueID) const;
 
+    // The project the cue commands read (files, master gain, the playlist shown). Without one
+    // they do nothing. The owner clears it before the project goes.
+    void setProject(const PlaybackProject* project) { m_project = project; }
+
     // Transport.
-    void prepare(const Cue& cue, const QString& url, double masterVolume, CueProjectStore& store,
-                 PlaybackStatus preparedStatus);
-    void play(const Cue& cue, const QString& url, double masterVolume, std::optional<double> initialVolume,
-              CueProjectStore* store);
-    void playOrResume(const std::optional<Cue>& cue, CueProjectStore& store);
-    void togglePlayback(const std::optional<Cue>& cue, CueProjectStore& store);
+    void prepare(const Cue& cue, PlaybackStatus preparedStatus);
+    void playOrResume(const std::optional<Cue>& cue);
+    void togglePlayback(const std::optional<Cue>& cue);
+    // Starts `cue` afresh (from a seek asked for it, else its trim start), in the playlist shown.
+    void play(const Cue& cue);
     void pause();
     void resume();
     void stopHoldingPosition(PlaybackStatus preparedStatus);
@@ -116,15 +124,14 @@ public:
     void removePendingSeek(const QUuid& cueID);
 
     // Fades and crossfade.
-    void fadePlay(const std::optional<Cue>& cue, CueProjectStore& store, double duration);
+    void fadePlay(const std::optional<Cue>& cue, double duration);
     void fadeStop(double duration);
-    void crossfadeToNext(CueProjectStore& store, double duration);
+    void crossfadeToNext(double duration);
     bool canCrossfade() const;
 
     // Gains and meters.
     void updateCueGain(const QUuid& cueID, double cueVolume, double masterVolume);
     void updateMasterGain(double masterVolume);
-    void synchronizeGain(CueProjectStore& store);
     // Position, then meters when enabled; what the timer runs.
     void updateState();
 
@@ -149,6 +156,8 @@ signals:
     void repeatModeChanged();
     void errorTitleChanged();
     void errorMessageChanged();
+    // The player moved on by itself (repeat-all, crossfade) to this cue of the playlist shown.
+    void movedOnToCue(const QUuid& cueID);
 
 private:
     using PlayerPointer = std::unique_ptr<audio::AudioFilePlayer>;
@@ -161,23 +170,23 @@ private:
     void setCurrentTime(double value);
     void setDuration(double value);
     void setMeterLevels(const MeterLevels& value);
-    void setOutputDevices(const QList<AudioOutputDevice>& value);
-    void setSelectedOutputDeviceUID(const QString& value);
     void setError(const QString& title, const QString& message);
     void setPlayingState(PlaybackStatus status);
 
-    void capturePlaybackContext(CueProjectStore& store);
+    // Starts `cue` from its pending seek or trim start; `initialVolume` replaces its gain at the
+    // start (a fade-in then ramps up from it). A start by a command takes the playlist shown as
+    // the one to move on in; a move on by itself keeps it.
+    void startCue(const Cue& cue, std::optional<double> initialVolume, bool capturesPlaylist);
+    void capturePlaybackContext();
     PlayerPointer createPlayer(const QString& url);
     void applyTrimWindow(const Cue& cue);
     // A cue at (or within the closing fade of) its window's end starts again from its trim start.
     void returnToTrimStartIfAtEnd();
     void applyLoadedCueGains(const Cue& cue, double masterVolume);
-    std::optional<QString> outputDeviceSetting() const;
     void applyOutputDeviceToActivePlayers();
     // Stops a player object that is done with and frees it once the current call stack has
     // returned (it may be the one whose notification is being handled).
     void retirePlayer(PlayerPointer player);
-    QString audioUrl(const CueProjectStore& store, const Cue& cue) const;
     double playerPosition() const;
 
     void startTimer();
@@ -194,7 +203,7 @@ private:
 
     audio::AudioEngine& m_engine;
     PlaybackScheduler& m_scheduler;
-    OutputDeviceHardware& m_devices;
+    OutputDeviceSelection m_outputs;
 
     bool m_isPlaying = false;
     PlaybackStatus m_playbackStatus = PlaybackStatus::stopped;
@@ -204,8 +213,6 @@ private:
     double m_duration = 0;
     QHash<QUuid, double> m_pendingSeekProgress;
     MeterLevels m_meterLevels;
-    QList<AudioOutputDevice> m_outputDevices;
-    QString m_selectedOutputDeviceUID;
     RepeatMode m_repeatMode = RepeatMode::off;
     std::optional<QString> m_errorTitle;
     std::optional<QString> m_errorMessage;
@@ -222,7 +229,9 @@ private:
     PlaybackScheduler::TaskId m_crossfadeTask = PlaybackScheduler::noTask;
     PlayerPointer m_crossfadeOutgoingPlayer;
     PlaybackScheduler::TaskId m_trimBoundaryTask = PlaybackScheduler::noTask;
-    QPointer<CueProjectStore> m_activeStore;
+    const PlaybackProject* m_project = nullptr;
+    // Set by every cue command since the last reset: only then does repeat-all move on.
+    bool m_followsPlaylist = false;
     QList<Cue> m_activePlaylistCues;
     bool m_meterUpdatesEnabled = true;
 

@@ -5,7 +5,7 @@
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
 #include "CrossfadePlanning.h"
-#include "CueProjectStore.h"
+#include "PlaybackProject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,14 +44,14 @@ void AudioPlaybackController::cancelFade(bool restoreVolume)
         m_player->setVolume(m_targetVolume);
 }
 
-void AudioPlaybackController::fadePlay(const std::optional<Cue>& cue, CueProjectStore& store, double duration)
+void AudioPlaybackController::fadePlay(const std::optional<Cue>& cue, double duration)
 {
     const audio::AudioEngine::CommandBatch batch(m_engine);
-    if (!cue)
+    if (!cue || !m_project)
         return;
     cancelFade(true);
-    m_activeStore = &store;
-    const double masterVolume = store.project().masterVolume;
+    m_followsPlaylist = true;
+    const double masterVolume = m_project->masterVolume();
     m_activeCueVolume = float(std::clamp(cue->volume, 0.0, maximumCueVolume));
     m_activeMasterVolume = float(std::clamp(masterVolume, 0.0, 1.0));
     m_targetVolume = float(std::max(cue->volume * masterVolume, 0.0));
@@ -73,7 +73,7 @@ void AudioPlaybackController::fadePlay(const std::optional<Cue>& cue, CueProject
         return;
     }
 
-    play(*cue, audioUrl(store, *cue), masterVolume, 0.0, &store);
+    startCue(*cue, 0.0, true);
     if (m_player)
         m_player->setVolume(m_targetVolume, fade);
 }
@@ -116,20 +116,20 @@ bool AudioPlaybackController::canCrossfade() const
     return m_isPlaying && m_currentCueID && nextCrossfadeCue(*m_currentCueID, m_activePlaylistCues).has_value();
 }
 
-void AudioPlaybackController::crossfadeToNext(CueProjectStore& store, double duration)
+void AudioPlaybackController::crossfadeToNext(double duration)
 {
     // The incoming cue starts in the same block as its ramp (or the hard cut): none of its first
     // frames plays at the volume it was started with.
     const audio::AudioEngine::CommandBatch batch(m_engine);
-    if (!m_isPlaying || !m_player || !m_currentCueID)
+    if (!m_isPlaying || !m_player || !m_currentCueID || !m_project)
         return;
     const std::optional<Cue> next = nextCrossfadeCue(*m_currentCueID, m_activePlaylistCues);
     if (!next)
         return;
-    const Cue incomingCue = store.cue(next->id).value_or(*next);
+    const Cue incomingCue = m_project->cue(next->id).value_or(*next);
 
-    PlayerPointer incoming = createPlayer(audioUrl(store, incomingCue));
-    const double start = std::min(std::max(incomingCue.trimStart, 0.0), std::max(incomingCue.duration, 0.0));
+    PlayerPointer incoming = createPlayer(m_project->audioPath(incomingCue));
+    const double start = incomingCue.normalizedTrimStart();
     bool started = false;
     if (incoming) {
         incoming->setCurrentTime(start);
@@ -152,7 +152,7 @@ void AudioPlaybackController::crossfadeToNext(CueProjectStore& store, double dur
     m_player = std::move(incoming);
 
     m_activeCueVolume = float(std::clamp(incomingCue.volume, 0.0, maximumCueVolume));
-    m_activeMasterVolume = float(std::clamp(store.project().masterVolume, 0.0, 1.0));
+    m_activeMasterVolume = float(std::clamp(m_project->masterVolume(), 0.0, 1.0));
     m_targetVolume = std::max(m_activeCueVolume * m_activeMasterVolume, 0.0f);
     applyTrimWindow(incomingCue);
 
@@ -161,8 +161,8 @@ void AudioPlaybackController::crossfadeToNext(CueProjectStore& store, double dur
     setCurrentTime(0);
     setDuration(incomingCue.effectiveDuration());
     setPlayingState(PlaybackStatus::playing);
-    if (store.project().activePlaylistID == m_playbackPlaylistID)
-        store.setSelectedCueID(incomingCue.id);
+    if (m_project->activePlaylistID() == m_playbackPlaylistID)
+        emit movedOnToCue(incomingCue.id);
 
     if (fade > 0) {
         m_crossfadeOutgoingPlayer->setVolume(0.0f, fade);

@@ -2,31 +2,11 @@
 #include "AudioPlaybackController.h"
 
 #include "AudioFilePlayer.h"
-#include "CueProjectStore.h"
-#include "DecibelScale.h"
+#include "MeterReading.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace quorvel {
-
-namespace {
-
-constexpr float silence = MeterLevels::silence;
-// Smaller moves are not published, so that a steady signal does not redraw the meters.
-constexpr float publishingStep = 0.5f;
-
-float withGain(float level, float gain)
-{
-    return DecibelScale::levelWithGain(level, gain, silence);
-}
-
-float published(float current, float measured)
-{
-    return std::abs(measured - current) >= publishingStep ? measured : current;
-}
-
-} // namespace
 
 void AudioPlaybackController::updateCueGain(const QUuid& cueID, double cueVolume, double masterVolume)
 {
@@ -47,14 +27,6 @@ void AudioPlaybackController::updateMasterGain(double masterVolume)
         m_player->setVolume(m_targetVolume);
 }
 
-void AudioPlaybackController::synchronizeGain(CueProjectStore& store)
-{
-    if (!m_currentCueID)
-        return;
-    if (const std::optional<Cue> cue = store.cue(*m_currentCueID))
-        updateCueGain(*m_currentCueID, cue->volume, store.project().masterVolume);
-}
-
 void AudioPlaybackController::updateMeterLevels()
 {
     if (!m_player || !m_meterUpdatesEnabled)
@@ -62,17 +34,7 @@ void AudioPlaybackController::updateMeterLevels()
     m_player->updateMeters();
     const float left = m_player->peakPowerForChannel(0);
     const float right = m_player->numberOfChannels() >= 2 ? m_player->peakPowerForChannel(1) : left;
-    MeterLevels measured;
-    measured.leftPre = withGain(left, m_activeCueVolume);
-    measured.rightPre = withGain(right, m_activeCueVolume);
-    measured.leftPost = withGain(measured.leftPre, m_activeMasterVolume);
-    measured.rightPost = withGain(measured.rightPre, m_activeMasterVolume);
-    MeterLevels next = m_meterLevels;
-    next.leftPre = published(next.leftPre, measured.leftPre);
-    next.rightPre = published(next.rightPre, measured.rightPre);
-    next.leftPost = published(next.leftPost, measured.leftPost);
-    next.rightPost = published(next.rightPost, measured.rightPost);
-    setMeterLevels(next);
+    setMeterLevels(MeterReading::next(m_meterLevels, left, right, m_activeCueVolume, m_activeMasterVolume));
 }
 
 } // namespace quorvel

@@ -4,7 +4,7 @@
 
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
-#include "CueProjectStore.h"
+#include "PlaybackProject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,12 +18,19 @@ const QString playFailedMessage = QStringLiteral("音源ファイルと出力先
 
 } // namespace
 
-void AudioPlaybackController::play(const Cue& cue, const QString& url, double masterVolume,
-                                   std::optional<double> initialVolume, CueProjectStore* store)
+void AudioPlaybackController::play(const Cue& cue)
+{
+    if (m_project)
+        startCue(cue, std::nullopt, true);
+}
+
+void AudioPlaybackController::startCue(const Cue& cue, std::optional<double> initialVolume, bool capturesPlaylist)
 {
     const audio::AudioEngine::CommandBatch batch(m_engine);
-    if (store)
-        capturePlaybackContext(*store);
+    const QString url = m_project->audioPath(cue);
+    const double masterVolume = m_project->masterVolume();
+    if (capturesPlaylist)
+        capturePlaybackContext();
     cancelFadeStopTask();
     cancelCrossfade();
     stopTimer();
@@ -76,15 +83,18 @@ void AudioPlaybackController::play(const Cue& cue, const QString& url, double ma
     setPlayingState(PlaybackStatus::playing);
     startTimer();
     if (startFadeDue)
-        m_player->setVolume(m_targetVolume, trimEdgeFade);
+        TrimEdge::fadeIn(*m_player, m_targetVolume);
     scheduleTrimBoundary();
 }
 
-void AudioPlaybackController::prepare(const Cue& cue, const QString& url, double masterVolume,
-                                      CueProjectStore& store, PlaybackStatus preparedStatus)
+void AudioPlaybackController::prepare(const Cue& cue, PlaybackStatus preparedStatus)
 {
+    if (!m_project)
+        return;
     const audio::AudioEngine::CommandBatch batch(m_engine);
-    capturePlaybackContext(store);
+    const QString url = m_project->audioPath(cue);
+    const double masterVolume = m_project->masterVolume();
+    capturePlaybackContext();
     removePendingSeek(cue.id);
     cancelFadeStopTask();
     cancelCrossfade();
@@ -115,11 +125,11 @@ void AudioPlaybackController::prepare(const Cue& cue, const QString& url, double
     setMeterLevels(MeterLevels::silent());
 }
 
-void AudioPlaybackController::togglePlayback(const std::optional<Cue>& cue, CueProjectStore& store)
+void AudioPlaybackController::togglePlayback(const std::optional<Cue>& cue)
 {
-    if (!cue)
+    if (!cue || !m_project)
         return;
-    m_activeStore = &store;
+    m_followsPlaylist = true;
     if (m_currentCueID == cue->id && m_player) {
         if (m_player->isPlaying())
             pause();
@@ -127,19 +137,19 @@ void AudioPlaybackController::togglePlayback(const std::optional<Cue>& cue, CueP
             resume();
         return;
     }
-    play(*cue, audioUrl(store, *cue), store.project().masterVolume, std::nullopt, &store);
+    startCue(*cue, std::nullopt, true);
 }
 
-void AudioPlaybackController::playOrResume(const std::optional<Cue>& cue, CueProjectStore& store)
+void AudioPlaybackController::playOrResume(const std::optional<Cue>& cue)
 {
-    if (!cue)
+    if (!cue || !m_project)
         return;
-    m_activeStore = &store;
+    m_followsPlaylist = true;
     if (m_currentCueID == cue->id && m_player) {
         resume();
         return;
     }
-    play(*cue, audioUrl(store, *cue), store.project().masterVolume, std::nullopt, &store);
+    startCue(*cue, std::nullopt, true);
 }
 
 void AudioPlaybackController::pause()
@@ -214,7 +224,7 @@ void AudioPlaybackController::reset()
     cancelTrimBoundary();
     stopTimer();
     retirePlayer(std::move(m_player));
-    m_activeStore = nullptr;
+    m_followsPlaylist = false;
     setPlaybackPlaylistID(std::nullopt);
     m_activePlaylistCues.clear();
     m_activeTrimStart = 0;
@@ -293,12 +303,10 @@ void AudioPlaybackController::scheduleTrimBoundary()
     cancelTrimBoundary();
     if (!m_player || !m_isPlaying)
         return;
-    const double remaining = std::max(m_activeTrimEnd - m_player->currentTime(), 0.0);
-    // The player object cuts the sound itself, to the frame, at the window's end: a trimmed cue
-    // with a 5 ms ramp that lands on silence there, an untrimmed one without. So the sound stops
-    // where the status does even when the recorded length falls short of the file (an empty
-    // window sounds not at all); for a true length the cut coincides with the file's end.
-    m_player->armEnd(m_activeTrimEnd, m_activeHasTrim ? std::min(remaining, trimEdgeFade) : 0.0);
+    // A trimmed cue ends on the edge ramp, an untrimmed one without. So the sound stops where the
+    // status does even when the recorded length falls short of the file (an empty window sounds
+    // not at all); for a true length the cut coincides with the file's end.
+    const double remaining = TrimEdge::armEnd(*m_player, m_activeTrimEnd, m_activeHasTrim);
     const QPointer<audio::AudioFilePlayer> startedFor = m_player.get();
     // Still meant for the cue that is sounding now.
     const auto stillCurrent = [this, startedFor] { return startedFor && startedFor == m_player.get() && m_isPlaying; };
@@ -327,7 +335,7 @@ void AudioPlaybackController::handlePlaybackBoundary()
         setCurrentTime(0);
         if (m_player->play()) {
             if (m_activeHasTrim)
-                m_player->setVolume(m_targetVolume, trimEdgeFade);
+                TrimEdge::fadeIn(*m_player, m_targetVolume);
             setPlayingState(PlaybackStatus::playing);
             startTimer();
             scheduleTrimBoundary();
@@ -337,16 +345,15 @@ void AudioPlaybackController::handlePlaybackBoundary()
         return;
     }
 
-    if (m_repeatMode == RepeatMode::all && m_activeStore && m_currentCueID) {
+    if (m_repeatMode == RepeatMode::all && m_followsPlaylist && m_project && m_currentCueID) {
         const auto found = std::find_if(m_activePlaylistCues.begin(), m_activePlaylistCues.end(),
                                         [this](const Cue& cue) { return cue.id == *m_currentCueID; });
         if (found != m_activePlaylistCues.end()) {
             const qsizetype index = found - m_activePlaylistCues.begin();
             const Cue next = m_activePlaylistCues[(index + 1) % m_activePlaylistCues.size()];
-            CueProjectStore& store = *m_activeStore;
-            if (store.project().activePlaylistID == m_playbackPlaylistID)
-                store.setSelectedCueID(next.id);
-            play(next, audioUrl(store, next), store.project().masterVolume, std::nullopt, nullptr);
+            if (m_project->activePlaylistID() == m_playbackPlaylistID)
+                emit movedOnToCue(next.id);
+            startCue(next, std::nullopt, false);
             return;
         }
     }

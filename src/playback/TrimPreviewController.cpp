@@ -3,6 +3,7 @@
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
 #include "DecibelScale.h"
+#include "TrimEdge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,7 @@ void TrimPreviewController::start(const QString& url, double startPosition, doub
 
     m_cueGain = cueGain;
     m_masterGain = masterGain;
-    player->setVolume(previewVolume(m_cueGain, m_masterGain), edgeFadeDuration);
+    TrimEdge::fadeIn(*player, previewVolume(m_cueGain, m_masterGain));
     m_player = std::move(player);
     setIsPlaying(true);
     setIsPaused(false);
@@ -109,10 +110,7 @@ void TrimPreviewController::startProgress(audio::AudioFilePlayer* player)
 void TrimPreviewController::scheduleStop(audio::AudioFilePlayer* player, double end)
 {
     m_scheduler.cancel(m_stopTask);
-    const double remaining = std::max(end - player->currentTime(), 0.0);
-    // The player object cuts the sound itself: a 5 ms ramp that reaches silence exactly at the
-    // trim end, whenever this task runs.
-    player->armEnd(end, std::min(remaining, edgeFadeDuration));
+    const double remaining = TrimEdge::armEnd(*player, end, true);
     QPointer<audio::AudioFilePlayer> watched(player);
     // The sound starts up to an output period after this call: stop once it has played to the end.
     const auto stillToPlay = [this, watched, end]() -> double {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlaybackScheduler.h"
+#include "TrimEdge.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,7 +27,7 @@ class TrimPreviewController : public QObject {
     Q_PROPERTY(double currentTime READ currentTime NOTIFY currentTimeChanged)
 
 public:
-    static constexpr double edgeFadeDuration = 0.005;
+    static constexpr double edgeFadeDuration = TrimEdge::fadeDuration;
     static constexpr double progressInterval = 0.05;
 
     TrimPreviewController(audio::AudioEngine& engine, PlaybackScheduler& scheduler, QObject* parent = nullptr);

@@ -123,9 +123,27 @@ void CueProjectStore::incrementLoadRevision()
 
 // MARK: direct changes
 
-void CueProjectStore::setProject(const CueProject& project)
+void CueProjectStore::editProject(const std::optional<QString>& undoKey, const ProjectChange& change)
 {
+    registerUndo(undoKey);
+    // Copied after registering: registering can write the selection into the project.
+    CueProject project = m_project;
+    change(project);
     assignProject(project);
+    scheduleSave();
+}
+
+void CueProjectStore::correctProject(const ProjectChange& change)
+{
+    CueProject project = m_project;
+    change(project);
+    assignProject(project);
+    scheduleSave();
+}
+
+QString CueProjectStore::audioPath(const Cue& cue) const
+{
+    return m_audioDirectory + QLatin1Char('/') + cue.fileName;
 }
 
 void CueProjectStore::setSelectedCueID(const std::optional<QUuid>& id)

@@ -68,8 +68,16 @@ public:
     QString audioDirectory() const { return m_audioDirectory; }
     QString supportFolder() const { return m_supportFolder; }
 
-    // Views change the document directly with this, between registerUndo and scheduleSave.
-    void setProject(const CueProject& project);
+    using ProjectChange = std::function<void(CueProject&)>;
+    // The one way to change the document: records the undo step (changes with the same key close
+    // together form one step), applies `change` to a copy, publishes it and recomputes the unsaved
+    // state.
+    void editProject(const std::optional<QString>& undoKey, const ProjectChange& change);
+    // A correction of stored values the operator did not make (a value brought into its range):
+    // published and saved like an edit, but no undo step.
+    void correctProject(const ProjectChange& change);
+    // Where a cue's file lies: in the open package's audio folder.
+    QString audioPath(const Cue& cue) const;
     // Selecting a cue also writes it into the document (the selection is saved with it).
     void setSelectedCueID(const std::optional<QUuid>& id);
     // The error pair shown by the window; always set together.
@@ -101,7 +109,8 @@ public:
     StoreResult saveProjectAs(const QString& location);
     StoreResult renameProject(const QString& requestedName);
 
-    // Undo and redo. registerUndo comes before every undoable change to `project`.
+    // Undo and redo. registerUndo comes before every undoable change to `project`; editProject and
+    // the editing operations call it themselves.
     void registerUndo(const std::optional<QString>& coalescingKey = std::nullopt);
     StoreResult undoLastChange();
     StoreResult redoLastChange();

@@ -113,11 +113,8 @@ void CueProjectStore::renameActivePlaylist(const QString& name)
     const qsizetype index = indexOfPlaylist(m_project.playlists, m_project.activePlaylistID);
     if (index < 0)
         return;
-    registerUndo(QStringLiteral("playlist.") + uuidText(*m_project.activePlaylistID) + QStringLiteral(".name"));
-    CueProject project = m_project;
-    project.playlists[index].name = name;
-    assignProject(project);
-    scheduleSave();
+    editProject(QStringLiteral("playlist.") + uuidText(*m_project.activePlaylistID) + QStringLiteral(".name"),
+                [&](CueProject& project) { project.playlists[index].name = name; });
 }
 
 void CueProjectStore::deleteActivePlaylist()
@@ -161,11 +158,7 @@ void CueProjectStore::moveCue(const QUuid& id, const QUuid& targetID, bool place
     const qsizetype to = placeAfter ? target + 1 : target;
     if (to == from)
         return;
-    registerUndo();
-    CueProject project = m_project;
-    project.cues.move(from, to);
-    assignProject(project);
-    scheduleSave();
+    editProject(std::nullopt, [&](CueProject& project) { project.cues.move(from, to); });
 }
 
 void CueProjectStore::moveCues(const QList<int>& indices, int destination)
@@ -283,39 +276,30 @@ void CueProjectStore::deleteSelectedCue()
 
 void CueProjectStore::updateSelectedCue(const std::optional<QString>& coalescingKey, const CueChange& change)
 {
-    if (!m_selectedCueID)
+    if (!m_selectedCueID || indexOfCue(m_project.cues, *m_selectedCueID) < 0)
         return;
-    const qsizetype index = indexOfCue(m_project.cues, *m_selectedCueID);
-    if (index < 0)
-        return;
-    registerUndo(cueCoalescingKey(*m_selectedCueID, coalescingKey));
-    CueProject project = m_project;
-    change(project.cues[index]);
-    assignProject(project);
-    scheduleSave();
+    updateCue(*m_selectedCueID, coalescingKey, change);
 }
 
 void CueProjectStore::updateCue(const QUuid& id, const std::optional<QString>& coalescingKey, const CueChange& change)
 {
     if (!cue(id))
         return;
-    registerUndo(cueCoalescingKey(id, coalescingKey));
-    CueProject project = m_project;
-    const qsizetype index = indexOfCue(project.cues, id);
-    if (index >= 0)
-        change(project.cues[index]);
-    for (CuePlaylist& playlist : project.playlists) {
-        // The active playlist holding the very list just changed takes the result, instead of
-        // changing (and so copying) the same cues a second time.
-        if (index >= 0 && playlist.cues.isSharedWith(m_project.cues)) {
-            playlist.cues = project.cues;
-            continue;
+    editProject(cueCoalescingKey(id, coalescingKey), [&](CueProject& project) {
+        const qsizetype index = indexOfCue(project.cues, id);
+        if (index >= 0)
+            change(project.cues[index]);
+        for (CuePlaylist& playlist : project.playlists) {
+            // The active playlist holding the very list just changed takes the result, instead of
+            // changing (and so copying) the same cues a second time.
+            if (index >= 0 && playlist.cues.isSharedWith(m_project.cues)) {
+                playlist.cues = project.cues;
+                continue;
+            }
+            if (const qsizetype playlistIndex = indexOfCue(playlist.cues, id); playlistIndex >= 0)
+                change(playlist.cues[playlistIndex]);
         }
-        if (const qsizetype playlistIndex = indexOfCue(playlist.cues, id); playlistIndex >= 0)
-            change(playlist.cues[playlistIndex]);
-    }
-    assignProject(project);
-    scheduleSave();
+    });
 }
 
 std::optional<Cue> CueProjectStore::selectedCue() const

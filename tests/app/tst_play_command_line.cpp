@@ -8,6 +8,7 @@
 #include "OfflineOutputStream.h"
 #include "OperatorSession.h"
 #include "NoOutputDevices.h"
+#include "PlaybackSession.h"
 #include "StoreFixtures.h"
 #include "Uuid.h"
 #include "VirtualPlaybackScheduler.h"
@@ -78,11 +79,12 @@ struct SessionRig {
     VirtualPlaybackScheduler scheduler{engine, backend};
     NoOutputDevices devices;
     AudioPlaybackController player{engine, scheduler, devices};
+    PlaybackSession playback{store, player};
     QBuffer outBuffer;
     QBuffer errBuffer;
     QTextStream out{&outBuffer};
     QTextStream err{&errBuffer};
-    OperatorSession session{store, player, out, err};
+    OperatorSession session{playback, out, err};
 };
 
 } // namespace

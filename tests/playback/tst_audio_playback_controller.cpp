@@ -10,6 +10,7 @@
 #include "OfflineBackend.h"
 #include "OfflineOutputStream.h"
 #include "OutputDeviceHardware.h"
+#include "PlaybackSession.h"
 #include "Uuid.h"
 #include "VirtualPlaybackScheduler.h"
 
@@ -70,6 +71,8 @@ private:
     std::unique_ptr<FakeDeviceHardware> m_devices;
     std::unique_ptr<CueProjectStore> m_store;
     std::unique_ptr<AudioPlaybackController> m_player;
+    // The player reads the project through it, as in the application.
+    std::unique_ptr<PlaybackSession> m_session;
 
     // The store without an open project plays from its support folder's "Audio".
     QString audioFolder() const { return m_support.filePath(CueProjectStore::supportFolderName + "/Audio"); }
@@ -79,7 +82,7 @@ private:
     {
         CueProject project = CueProject::makeNew(QStringLiteral("P"), cues);
         project.masterVolume = masterVolume;
-        m_store->setProject(project);
+        m_store->editProject(std::nullopt, [&project](CueProject& edited) { edited = project; });
     }
 
     OfflineOutputStream* output(const std::optional<std::string>& uid = std::nullopt) const
@@ -122,7 +125,7 @@ private:
     void renderLikeADevice(const Cue& cue)
     {
         m_scheduler->setOutputBlockFrames(480);
-        m_player->prepare(cue, audioPath(cue.fileName), 1.0, *m_store, PlaybackStatus::paused);
+        m_player->prepare(cue, PlaybackStatus::paused);
         QVERIFY(output());
     }
 
@@ -186,10 +189,12 @@ private slots:
         m_store = std::make_unique<CueProjectStore>(m_support.path());
         QCOMPARE(m_store->audioDirectory(), audioFolder());
         m_player = std::make_unique<AudioPlaybackController>(*m_engine, *m_scheduler, *m_devices);
+        m_session = std::make_unique<PlaybackSession>(*m_store, *m_player);
     }
 
     void cleanup()
     {
+        m_session.reset();
         m_player.reset();
         m_store.reset();
         m_devices.reset();
@@ -203,7 +208,7 @@ private slots:
         const Cue cue = makeCue("stairs.wav", 2.0, 0.5, 1.5);
         useCues({cue});
         QSignalSpy statusChanges(m_player.get(), &AudioPlaybackController::playbackStatusChanged);
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
         QVERIFY(m_player->isPlaying());
         QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(cue.id));
@@ -226,9 +231,9 @@ private slots:
         QCOMPARE(m_player->meterLevels(), MeterLevels::silent());
 
         // The player object ran on silently; toggling pauses it, toggling again restarts the cue.
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         QCOMPARE(m_player->playbackStatus(), PlaybackStatus::paused);
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
         QCOMPARE(m_player->currentTime(), 0.0);
         const std::vector<float> again = run(0.1);
@@ -239,14 +244,14 @@ private slots:
     {
         const Cue cue = makeCue("short.wav", 0.5);
         useCues({cue});
-        m_player->playOrResume(cue, *m_store);
+        m_player->playOrResume(cue);
         const std::vector<float> out = run(0.7);
         QCOMPARE(firstStairMismatch(out, 0, 24000, 0), qint64(-1));  // no start fade without a trim
         QVERIFY(silentFrom(out, 24000));
         QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
         QCOMPARE(m_player->currentTime(), 0.5);
         // Resuming at the end starts again from the top.
-        m_player->playOrResume(cue, *m_store);
+        m_player->playOrResume(cue);
         QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
         QCOMPARE(firstStairMismatch(run(0.05), 0, 2400, 0), qint64(-1));
     }
@@ -270,7 +275,7 @@ private slots:
         cue.trimStart = trimStart;  // as a document might hold them, unclamped
         cue.trimEnd = trimEnd;
         useCues({cue});
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         QCOMPARE(m_player->duration(), duration);
         (void)run(0.6);
         QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
@@ -294,7 +299,7 @@ private slots:
         const Cue cue = makeCue("short.wav", duration);  // 0.5 s of staircase on disk
         useCues({cue});
         QSignalSpy statusChanges(m_player.get(), &AudioPlaybackController::playbackStatusChanged);
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         const std::vector<float> out = run(0.7);
         QCOMPARE(firstStairMismatch(out, 0, std::size_t(soundingFrames), 0), soundingFrames > 0 ? qint64(-1) : 0);
         QVERIFY(silentFrom(out, std::size_t(soundingFrames)));
@@ -309,7 +314,7 @@ private slots:
         useCues({trimmed, whole});
         m_player->setRepeatMode(RepeatMode::one);
 
-        m_player->togglePlayback(trimmed, *m_store);
+        m_player->togglePlayback(trimmed);
         std::vector<float> out = run(0.6);
         // Each pass: 5 ms in, the window, 5 ms out at the trim end, then again from the trim start.
         for (std::size_t pass : {0, 1}) {
@@ -320,7 +325,7 @@ private slots:
         QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
 
         // Without a trim the file follows itself without a gap.
-        m_player->togglePlayback(whole, *m_store);
+        m_player->togglePlayback(whole);
         out = run(0.6);
         QCOMPARE(firstStairMismatch(out, 0, 24000, 0), qint64(-1));
         QCOMPARE(firstStairMismatch(out, 24000, 28800, 0), qint64(-1));
@@ -334,7 +339,7 @@ private slots:
         const Cue c = makeCue("c.wav", 0.25);
         useCues({a, b, c});
         m_player->setRepeatMode(RepeatMode::all);
-        m_player->togglePlayback(b, *m_store);
+        m_player->togglePlayback(b);
         const std::vector<float> out = run(0.25 * 4 - 0.01);
         // b, c, then round to a and b again, back to back.
         const float expected[] = {0.2f, 0.3f, 0.1f, 0.2f};
@@ -356,10 +361,10 @@ private slots:
     {
         const Cue cue = makeCue("stairs.wav", 2.0);
         useCues({cue});
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         (void)run(0.5);
         QCOMPARE(m_player->currentTime(), 0.5);
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         QCOMPARE(m_player->playbackStatus(), PlaybackStatus::paused);
         QVERIFY(silentFrom(run(0.3), 0));
         m_player->resume();
@@ -397,7 +402,7 @@ private slots:
         m_player->seekFromWaveform(cue.id, 0.25);
         QCOMPARE(m_player->waveformProgress(cue.id), 0.25);
 
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         QVERIFY(m_player->pendingSeekProgress().isEmpty());
         QCOMPARE(m_player->currentTime(), 0.25);
         std::vector<float> out = run(0.1);
@@ -414,7 +419,7 @@ private slots:
 
         // prepare drops a pending position instead of using it.
         m_player->seekFromWaveform(other.id, 0.5);
-        m_player->prepare(other, audioPath(other.fileName), 1.0, *m_store, PlaybackStatus::paused);
+        m_player->prepare(other, PlaybackStatus::paused);
         QVERIFY(m_player->pendingSeekProgress().isEmpty());
         QCOMPARE(m_player->playbackStatus(), PlaybackStatus::paused);
         QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(other.id));
@@ -442,7 +447,7 @@ private slots:
         useCues({cue});
         renderLikeADevice(cue);
         m_scheduler->advanceFrames(phase);
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
         if (busy) {
             m_scheduler->advance(0.9);
@@ -467,7 +472,7 @@ private slots:
     {
         const Cue cue = makeCue("stairs.wav", 2.0, 0.5, 1.0);
         useCues({cue});
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         (void)run(0.6);
         QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
         // Its player object runs on past the trim end: no gain change may make that heard.
@@ -484,7 +489,7 @@ private slots:
         m_player->setRepeatMode(RepeatMode::one);
         renderLikeADevice(cue);
         m_scheduler->advanceFrames(240);
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         m_scheduler->advance(0.6);
         const std::vector<float> out = heard();
         QCOMPARE(firstStairMismatch(out, 480, 480 + 24100, 0), qint64(-1));
@@ -505,7 +510,7 @@ private slots:
         const Cue cue = makeCue("short.wav", 0.6);
         useCues({cue});
         m_player->setRepeatMode(RepeatMode::one);
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         std::vector<float> out = run(0.55);
         QCOMPARE(firstStairMismatch(out, 0, 24000, 0), qint64(-1));
         QVERIFY(silentFrom(out, 24000));
@@ -523,10 +528,10 @@ private slots:
         const Cue broken = makeCue("broken.wav", 2.0);
         const Cue missing = makeCue("missing.wav", 2.0);
         useCues({good, broken, missing});
-        m_player->togglePlayback(good, *m_store);
+        m_player->togglePlayback(good);
         (void)run(0.1);
 
-        m_player->togglePlayback(broken, *m_store);
+        m_player->togglePlayback(broken);
         QCOMPARE(m_player->errorTitle(), std::optional<QString>(QStringLiteral("再生できません")));
         QCOMPARE(m_player->errorMessage(),
                  std::optional<QString>(QStringLiteral("音源ファイルと出力先を確認してください。")));
@@ -537,21 +542,21 @@ private slots:
 
         m_player->clearError();
         QCOMPARE(m_player->errorTitle(), std::nullopt);
-        m_player->togglePlayback(good, *m_store);
-        m_player->prepare(missing, audioPath(missing.fileName), 1.0, *m_store, PlaybackStatus::paused);
+        m_player->togglePlayback(good);
+        m_player->prepare(missing, PlaybackStatus::paused);
         QCOMPARE(m_player->errorTitle(), std::optional<QString>(QStringLiteral("音源を準備できません")));
         QCOMPARE(m_player->errorMessage(), std::optional<QString>(QStringLiteral("音源ファイルを確認してください。")));
         QCOMPARE(m_player->currentCueID(), std::nullopt);
         QCOMPARE(m_player->playbackPlaylistID(), std::nullopt);
 
         m_player->clearError();
-        m_player->fadePlay(broken, *m_store, 1.0);
+        m_player->fadePlay(broken, 1.0);
         QCOMPARE(m_player->errorTitle(), std::optional<QString>(QStringLiteral("再生できません")));
 
         // A crossfade into a file that will not open leaves the outgoing cue playing.
         m_player->clearError();
-        m_player->togglePlayback(good, *m_store);
-        m_player->crossfadeToNext(*m_store, 1.0);
+        m_player->togglePlayback(good);
+        m_player->crossfadeToNext(1.0);
         QCOMPARE(m_player->errorTitle(), std::optional<QString>(QStringLiteral("クロスフェードできません")));
         QCOMPARE(m_player->errorMessage(), std::optional<QString>(QStringLiteral("次の音源と出力先を確認してください。")));
         QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(good.id));
@@ -598,7 +603,7 @@ private slots:
     {
         const Cue cue = makeCue("long-half.wav", 21.0);
         useCues({cue});
-        m_player->fadePlay(cue, *m_store, 2.0);
+        m_player->fadePlay(cue, 2.0);
         QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
         std::vector<float> out = run(3.0);
         QCOMPARE(out[0], 0.0f);
@@ -609,7 +614,7 @@ private slots:
         // On the paused cue it fades in from where it stands.
         m_player->pause();
         QCOMPARE(m_player->currentTime(), 3.0);
-        m_player->fadePlay(cue, *m_store, 1.0);
+        m_player->fadePlay(cue, 1.0);
         QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(cue.id));
         out = run(1.5);
         QCOMPARE(out[0], 0.0f);
@@ -622,7 +627,7 @@ private slots:
     {
         const Cue trimmed = makeCue("long-half.wav", 21.0, 0, 3.0);
         useCues({trimmed});
-        m_player->togglePlayback(trimmed, *m_store);
+        m_player->togglePlayback(trimmed);
         (void)run(1.0);
         m_player->fadeStop(5.0);  // only 2 s left before the trim end
         QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
@@ -640,7 +645,7 @@ private slots:
     {
         const Cue cue = makeCue("long-half.wav", 21.0);
         useCues({cue});
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         (void)run(1.0);
         m_player->fadeStop(1.0);
         std::vector<float> out = run(1.5);
@@ -664,10 +669,10 @@ private slots:
         const Cue half = makeCue("long-half.wav", 21.0);
         const Cue quarter = makeCue("long-quarter.wav", 21.0);
         useCues({half, quarter});
-        m_player->togglePlayback(half, *m_store);
+        m_player->togglePlayback(half);
         QVERIFY(m_player->canCrossfade());
         (void)run(0.5);
-        m_player->crossfadeToNext(*m_store, 30.0);
+        m_player->crossfadeToNext(30.0);
         QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(quarter.id));
         QCOMPARE(m_store->selectedCueID(), std::optional<QUuid>(quarter.id));
         QCOMPARE(m_player->duration(), 21.0);
@@ -690,10 +695,10 @@ private slots:
         const Cue b = makeCue("long-quarter.wav", 21.0);
         const Cue c = makeCue("long-half.wav", 21.0);
         useCues({a, b, c});
-        m_player->togglePlayback(a, *m_store);
-        m_player->crossfadeToNext(*m_store, 4.0);
+        m_player->togglePlayback(a);
+        m_player->crossfadeToNext(4.0);
         (void)run(1.0);
-        m_player->crossfadeToNext(*m_store, 2.0);
+        m_player->crossfadeToNext(2.0);
         QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(c.id));
         const std::vector<float> out = run(2.5);
         // a is gone at once; b is back at its full level and fades out while c fades in.
@@ -707,9 +712,9 @@ private slots:
         const Cue a = makeCue("long-half.wav", 21.0);
         const Cue b = makeCue("long-quarter.wav", 21.0, 1.0, 5.0, 2.0);
         useCues({a, b});
-        m_player->togglePlayback(a, *m_store);
+        m_player->togglePlayback(a);
         (void)run(0.5);
-        m_player->crossfadeToNext(*m_store, 0.0);
+        m_player->crossfadeToNext(0.0);
         QCOMPARE(m_player->duration(), 4.0);
         const std::vector<float> out = run(0.5);
         QVERIFY(std::all_of(out.begin(), out.end(), [](float s) { return s == 0.5f; }));  // 0.25 at gain 2
@@ -725,9 +730,9 @@ private slots:
         const Cue incoming = makeCue("stairs.wav", 2.0, 0.5, 1.5, 2.0);
         useCues({outgoing, incoming});
         renderLikeADevice(outgoing);
-        m_player->togglePlayback(outgoing, *m_store);
+        m_player->togglePlayback(outgoing);
         m_scheduler->advanceFrames(4800 + 240);
-        m_player->crossfadeToNext(*m_store, 0.0);
+        m_player->crossfadeToNext(0.0);
         QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(incoming.id));
         m_scheduler->advance(0.2);
 
@@ -762,11 +767,11 @@ private slots:
         const Cue incoming = makeCue("right-quarter.wav", 2.0);
         useCues({outgoing, incoming});
         renderLikeADevice(outgoing);
-        m_player->togglePlayback(outgoing, *m_store);
+        m_player->togglePlayback(outgoing);
         m_scheduler->advanceFrames(4800 + phase);
         constexpr int kFade = 9700;  // not a whole number of blocks
         if (crossfade)
-            m_player->crossfadeToNext(*m_store, double(kFade) / kRate);
+            m_player->crossfadeToNext(double(kFade) / kRate);
         else
             m_player->fadeStop(double(kFade) / kRate);
         m_scheduler->advance(0.4);
@@ -795,9 +800,9 @@ private slots:
     {
         const Cue only = makeCue("long-half.wav", 21.0);
         useCues({only});
-        m_player->togglePlayback(only, *m_store);
+        m_player->togglePlayback(only);
         QVERIFY(!m_player->canCrossfade());
-        m_player->crossfadeToNext(*m_store, 2.0);
+        m_player->crossfadeToNext(2.0);
         QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(only.id));
         QCOMPARE(m_player->errorTitle(), std::nullopt);
         const std::vector<float> out = run(0.2);
@@ -811,7 +816,7 @@ private slots:
         const Cue cue = makeCue("minus10-mono.wav", 1.0, 0, std::nullopt, 2.0);
         const Cue other = makeCue("a.wav", 0.25);
         useCues({cue, other}, 0.5);
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         std::vector<float> out = run(0.15);
         QCOMPARE(out[100], 0.31622776f);  // 2.0 × 0.5
         const MeterLevels levels = m_player->meterLevels();
@@ -826,11 +831,8 @@ private slots:
         m_player->updateCueGain(other.id, 0.0, 1.0);  // not loaded: nothing changes
         QCOMPARE(run(0.01)[0], 0.31622776f * 0.5f);
 
-        // After an undo-like change in the store the player follows at once.
-        CueProject project = m_store->project();
-        project.cues[0].volume = 0.0;
-        m_store->setProject(project);
-        m_player->synchronizeGain(*m_store);
+        // After an edit in the store the player follows at once, through the session.
+        m_store->updateCue(cue.id, std::nullopt, [](Cue& edited) { edited.volume = 0.0; });
         out = run(0.2);
         QVERIFY(silentFrom(out, 0));
         QCOMPARE(m_player->meterLevels().leftPre, MeterLevels::silence);
@@ -842,7 +844,7 @@ private slots:
         const Cue cue = makeCue("meter-steps.wav", 1.0);
         useCues({cue});
         QSignalSpy changes(m_player.get(), &AudioPlaybackController::meterLevelsChanged);
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         (void)run(0.1);
         QCOMPARE(changes.count(), 1);
         const float first = m_player->meterLevels().leftPre;
@@ -890,7 +892,7 @@ private slots:
                                          [level](std::int64_t, int) { return level; }));
         const Cue cue = makeCue(fileName, 0.5, 0, std::nullopt, cueGain);
         useCues({cue}, masterGain);
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         (void)run(0.25);
         const MeterLevels levels = m_player->meterLevels();
         QVERIFY2(std::abs(levels.leftPre - pre) < 0.01f, qPrintable(QString::number(levels.leftPre)));
@@ -911,7 +913,7 @@ private slots:
 
         const Cue cue = makeCue("long-half.wav", 21.0);
         useCues({cue});
-        m_player->togglePlayback(cue, *m_store);
+        m_player->togglePlayback(cue);
         QCOMPARE(run(0.1, "dev-b")[100], 0.5f);
 
         m_player->selectOutputDevice("dev-a");

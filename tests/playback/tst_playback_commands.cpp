@@ -1,15 +1,16 @@
-// The nine playback commands against a real store and the cue player rendered offline on virtual
-// time. Each cue's file is a constant level, so the rendered sound tells which cue is sounding.
+// The playback session against a real store and the cue player rendered offline on virtual time:
+// the nine playback commands, and edits of the project reaching the player with no window. Each
+// cue's file is a constant level, so the rendered sound tells which cue is sounding and how loud.
 #include "AudioEngine.h"
 #include "AudioFixtures.h"
 #include "AudioPlaybackController.h"
-#include "CuePlaybackActionPerformer.h"
 #include "CueProjectStore.h"
 #include "KeyboardControlFeedback.h"
 #include "OfflineBackend.h"
 #include "OfflineOutputStream.h"
 #include "NoOutputDevices.h"
 #include "PlaybackCommandState.h"
+#include "PlaybackSession.h"
 #include "Uuid.h"
 #include "VirtualPlaybackScheduler.h"
 
@@ -46,11 +47,18 @@ private:
     NoOutputDevices m_devices;
     std::unique_ptr<CueProjectStore> m_store;
     std::unique_ptr<AudioPlaybackController> m_player;
+    std::unique_ptr<PlaybackSession> m_session;
     QList<Cue> m_cues;
 
     QString audioFolder() const { return m_support.filePath(CueProjectStore::supportFolderName + "/Audio"); }
 
-    void perform(Action action) { CuePlaybackActionPerformer::perform(action, *m_store, *m_player); }
+    void perform(Action action) { m_session->perform(action); }
+
+    // No project is open: the change is no undo step.
+    void use(const CueProject& project)
+    {
+        m_store->editProject(std::nullopt, [&project](CueProject& edited) { edited = project; });
+    }
 
     void select(int index) { m_store->setSelectedCueID(m_cues.at(index).id); }
 
@@ -90,11 +98,13 @@ private slots:
         m_scheduler = std::make_unique<VirtualPlaybackScheduler>(*m_engine, *m_backend);
         m_store = std::make_unique<CueProjectStore>(m_support.path());
         m_player = std::make_unique<AudioPlaybackController>(*m_engine, *m_scheduler, m_devices);
-        m_store->setProject(CueProject::makeNew(QStringLiteral("P"), m_cues));
+        m_session = std::make_unique<PlaybackSession>(*m_store, *m_player);
+        use(CueProject::makeNew(QStringLiteral("P"), m_cues));
     }
 
     void cleanup()
     {
+        m_session.reset();
         m_player.reset();
         m_store.reset();
         m_scheduler.reset();
@@ -107,7 +117,7 @@ private slots:
         select(0);
         perform(Action::togglePlayback);
         QVERIFY(m_player->isPlaying());
-        m_store->setProject(CueProject::makeNew(QStringLiteral("Empty")));
+        use(CueProject::makeNew(QStringLiteral("Empty")));
         perform(Action::stop);
         QVERIFY(!m_player->currentCueID());
         QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
@@ -205,7 +215,7 @@ private slots:
     {
         CueProject project = CueProject::makeNew(QStringLiteral("Long"), {makeCue(QStringLiteral("long.wav"), 25.0)});
         project.fadeInDuration = 35;
-        m_store->setProject(project);
+        use(project);
         m_store->setSelectedCueID(project.cues.first().id);
         perform(Action::fadePlay);
         QVERIFY(m_player->isPlaying());
@@ -224,6 +234,136 @@ private slots:
         QVERIFY(state.canCrossfade());
         perform(Action::togglePlayback);
         QVERIFY(!state.isPlaying());
+    }
+
+    void gainEditsReachTheSound_data()
+    {
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<float>("expected");
+        QTest::newRow("the loaded cue's gain") << "cue" << 0.05f;
+        QTest::newRow("the master gain") << "master" << 0.05f;
+        QTest::newRow("another cue's gain") << "other" << 0.1f;
+    }
+
+    void gainEditsReachTheSound()
+    {
+        QFETCH(QString, edited);
+        QFETCH(float, expected);
+        select(0);
+        perform(Action::togglePlayback);
+        QCOMPARE(levelAfter(0.3), 0.1f);
+        const auto halve = [](Cue& cue) { cue.volume = 0.5; };
+        if (edited == "cue")
+            m_store->updateSelectedCue(QStringLiteral("gain"), halve);
+        else if (edited == "master")
+            m_store->editProject(QStringLiteral("master"), [](CueProject& project) { project.masterVolume = 0.5; });
+        else
+            m_store->updateCue(cueID(1), QStringLiteral("gain"), halve);
+        QVERIFY(std::abs(levelAfter(0.2) - expected) < 1e-6f);
+        QVERIFY(m_player->isPlaying());
+    }
+
+    void soundEditsReloadAStandingCue_data()
+    {
+        QTest::addColumn<bool>("sounding");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<float>("level");
+        QTest::newRow("file, standing") << false << "file" << 4.0 << 0.3f;
+        QTest::newRow("trim, standing") << false << "trim" << 2.0 << 0.1f;
+        // A cue that sounds plays on as it was started.
+        QTest::newRow("file, sounding") << true << "file" << 4.0 << 0.1f;
+        QTest::newRow("trim, sounding") << true << "trim" << 4.0 << 0.1f;
+    }
+
+    void soundEditsReloadAStandingCue()
+    {
+        QFETCH(bool, sounding);
+        QFETCH(QString, edited);
+        QFETCH(double, duration);
+        QFETCH(float, level);
+        select(0);
+        perform(sounding ? Action::togglePlayback : Action::cueAndStop);
+        m_store->updateCue(cueID(0), std::nullopt, [&](Cue& cue) {
+            if (edited == "file")
+                cue.fileName = QStringLiteral("cue3.wav");
+            else {
+                cue.trimStart = 1.0;
+                cue.trimEnd = 3.0;
+            }
+        });
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(cueID(0)));
+        QCOMPARE(m_player->duration(), duration);
+        QCOMPARE(m_player->playbackStatus(), sounding ? PlaybackStatus::playing : PlaybackStatus::stopped);
+        if (!sounding)
+            perform(Action::togglePlayback);
+        QCOMPARE(levelAfter(0.3), level);
+    }
+
+    void deletingTheLoadedCueUnloadsIt()
+    {
+        select(0);
+        perform(Action::cueAndStop);
+        m_session->deleteSelectedCue();
+        QCOMPARE(m_store->project().cues.size(), 2);
+        QCOMPARE(m_player->currentCueID(), std::nullopt);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+
+        // The cue that sounds is not deleted; another one is, and the sound goes on.
+        select(1);
+        perform(Action::togglePlayback);
+        m_session->deleteSelectedCue();
+        QCOMPARE(m_store->project().cues.size(), 2);
+        select(2);
+        m_session->deleteSelectedCue();
+        QCOMPARE(m_store->project().cues.size(), 1);
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(cueID(1)));
+        QCOMPARE(levelAfter(0.3), 0.2f);
+
+        // A standing cue that leaves the project by any edit is unloaded too.
+        perform(Action::cueAndStop);
+        use(CueProject::makeNew(QStringLiteral("Empty")));
+        QCOMPARE(m_player->currentCueID(), std::nullopt);
+        QCOMPARE(levelAfter(0.1), 0.0f);
+    }
+
+    void newProjectResetsThePlayer_data()
+    {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("create") << false;
+        QTest::newRow("open") << true;
+    }
+
+    void newProjectResetsThePlayer()
+    {
+        QFETCH(bool, opens);
+        QTemporaryDir packages;
+        const QString package = packages.filePath(QStringLiteral("Next.qvp"));
+        if (opens) {
+            CueProjectStore creator(packages.filePath(QStringLiteral("Support")));
+            QVERIFY(creator.createNewProject(package));
+        }
+        select(1);
+        perform(Action::togglePlayback);
+        m_player->seekFromWaveform(cueID(2), 0.5);
+        QCOMPARE(levelAfter(0.3), 0.2f);
+        QVERIFY(opens ? m_session->openProject(package) : m_session->createNewProject(package));
+        QVERIFY(m_store->isProjectOpen());
+        QCOMPARE(m_player->currentCueID(), std::nullopt);
+        QVERIFY(m_player->pendingSeekProgress().isEmpty());
+        QVERIFY(!m_player->isPlaying());
+        QCOMPARE(levelAfter(0.1), 0.0f);
+    }
+
+    // A cue the player moves on to by itself in the playlist shown becomes the selection.
+    void repeatAllSelectsTheNextCue()
+    {
+        m_player->setRepeatMode(RepeatMode::all);
+        select(2);
+        perform(Action::togglePlayback);
+        QCOMPARE(levelAfter(4.2), 0.1f);
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(cueID(0)));
+        QCOMPARE(m_store->selectedCueID(), std::optional<QUuid>(cueID(0)));
     }
 
     void keyboardFeedbackNamesTheButton_data()

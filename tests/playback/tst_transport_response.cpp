@@ -4,9 +4,9 @@
 #include "AudioEngine.h"
 #include "AudioFixtures.h"
 #include "AudioPlaybackController.h"
-#include "CuePlaybackActionPerformer.h"
 #include "CueProjectStore.h"
 #include "NoOutputDevices.h"
+#include "PlaybackSession.h"
 #include "RecordingBackend.h"
 #include "TimerPlaybackScheduler.h"
 #include "Uuid.h"
@@ -48,11 +48,12 @@ private:
     NoOutputDevices m_devices;
     std::unique_ptr<CueProjectStore> m_store;
     std::unique_ptr<AudioPlaybackController> m_player;
+    std::unique_ptr<PlaybackSession> m_session;
     QList<Cue> m_cues;
 
     QString audioFolder() const { return m_support.filePath(CueProjectStore::supportFolderName + "/Audio"); }
 
-    void perform(Action action) { CuePlaybackActionPerformer::perform(action, *m_store, *m_player); }
+    void perform(Action action) { m_session->perform(action); }
 
     bool waitForStatus(PlaybackStatus status)
     {
@@ -139,15 +140,17 @@ private slots:
         m_scheduler = std::make_unique<TimerPlaybackScheduler>();
         m_store = std::make_unique<CueProjectStore>(m_support.path());
         m_player = std::make_unique<AudioPlaybackController>(*m_engine, *m_scheduler, m_devices);
+        m_session = std::make_unique<PlaybackSession>(*m_store, *m_player);
         CueProject project = CueProject::makeNew(QStringLiteral("P"), m_cues);
         project.fadeOutDuration = 0.1;
         project.fadeInDuration = 0.1;
-        m_store->setProject(project);
+        m_store->correctProject([&project](CueProject& edited) { edited = project; });
         m_store->setSelectedCueID(m_cues.at(0).id);
     }
 
     void cleanup()
     {
+        m_session.reset();
         m_player.reset();
         m_store.reset();
         m_scheduler.reset();

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
             if (!audio.open(QIODevice::WriteOnly) || audio.write(QByteArray(256, 'a')) != 256 || !audio.flush())
                 return fail(QStringLiteral("cannot write audio file: ") + audio.errorString());
         }
-        store.setProject(next);
+        store.correctProject([&](CueProject& replaced) { replaced = next; });
         store.setSelectedCueID(next.selectedCueID);
         store.scheduleSave();
         char line[32];

@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     if (arguments.at(4) == QLatin1String("edit")) {
         CueProject project = store.project();
         project.fadeInDuration = 7;
-        store.setProject(project);
+        store.correctProject([&](CueProject& replaced) { replaced = project; });
         store.scheduleSave();
     }
     if (!failSyncsOf(arguments.at(5), arguments.at(6).toInt())) {

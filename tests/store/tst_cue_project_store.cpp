@@ -22,13 +22,10 @@ Q_DECLARE_METATYPE(PackageDamage)
 
 namespace {
 
-// A changed copy of the document handed back to the store, as views do.
+// A change of the document that is no undo step.
 void changeProject(CueProjectStore& store, const std::function<void(CueProject&)>& change)
 {
-    CueProject project = store.project();
-    change(project);
-    store.setProject(project);
-    store.scheduleSave();
+    store.correctProject(change);
 }
 
 void setFadeIn(CueProjectStore& store, double seconds)

@@ -55,7 +55,7 @@ public:
         }
         project.activePlaylistID = project.playlists.at(active).id;
         project.cues = project.playlists.at(active).cues;
-        store.setProject(project);
+        store.correctProject([&](CueProject& replaced) { replaced = project; });
         store.setSelectedCueID(selected.isEmpty() ? std::nullopt : std::optional<QUuid>(id(selected)));
         return store.save() && !store.hasUnsavedChanges() && !store.canUndo();
     }
@@ -308,10 +308,10 @@ private slots:
     {
         Show show;
         QVERIFY(show.open("A B|C D|", 0, "B"));
-        // A view's direct change of the working copy, not yet copied into its playlist.
+        // A change of the working copy that is no undo step.
         CueProject reordered = show.store.project();
         std::swap(reordered.cues[0], reordered.cues[1]);
-        show.store.setProject(reordered);
+        show.store.correctProject([&](CueProject& replaced) { replaced = reordered; });
 
         show.store.selectPlaylist(show.playlistID(1));
         QCOMPARE(show.store.activePlaylistName(), "P2");
@@ -644,6 +644,55 @@ private slots:
         QCOMPARE(show.undoAll(), 2);
     }
 
+    // The inspector's edits: the selected cue changes in every playlist that holds it.
+    void updateSelectedCue_changesEveryCopy()
+    {
+        Show show;
+        QVERIFY(show.open("A X|X B", 0, "X"));
+        show.store.updateSelectedCue(QStringLiteral("name"), [](Cue& cue) { cue.name = "Y"; });
+        QCOMPARE(show.working(), "AY");
+        QCOMPARE(show.playlist(0), "AY");
+        QCOMPARE(show.playlist(1), "YB");
+        QCOMPARE(show.undoAll(), 1);
+        QCOMPARE(show.playlist(1), "XB");
+    }
+
+    void editProject_stepsByKey_data()
+    {
+        QTest::addColumn<QStringList>("keys"); // "" for an edit without key, "-" for a correction
+        QTest::addColumn<int>("expectedSteps");
+        QTest::newRow("same key") << QStringList{"master", "master"} << 1;
+        QTest::newRow("no key") << QStringList{"", ""} << 2;
+        QTest::newRow("different keys") << QStringList{"master", "fade"} << 2;
+        QTest::newRow("corrections") << QStringList{"-", "-"} << 0;
+        QTest::newRow("a correction between") << QStringList{"master", "-", "master"} << 1;
+    }
+
+    // The one edit entry point: each edit is saved state and an undo step, combined by key within
+    // the window; a correction is saved state but no step.
+    void editProject_stepsByKey()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(int, expectedSteps);
+        Show show;
+        QVERIFY(show.open("A B"));
+        const CueProject before = show.store.project();
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            show.clock.advance(100ms);
+            const auto change = [i](CueProject& project) { project.fadeInDuration = double(i + 3); };
+            if (keys.at(i) == "-")
+                show.store.correctProject(change);
+            else
+                show.store.editProject(keys.at(i).isEmpty() ? std::nullopt : std::optional<QString>(keys.at(i)), change);
+            QCOMPARE(show.store.project().fadeInDuration, double(i + 3));
+        }
+        QVERIFY(show.store.hasUnsavedChanges());
+        QVERIFY(show.inStep());
+        QCOMPARE(show.undoAll(), expectedSteps);
+        if (expectedSteps > 0)
+            QVERIFY(show.store.project() == before);
+    }
+
     // Both update operations combine by cue and key: the same key on another cue is a new step.
     void cueUpdateKeysArePerCue()
     {
@@ -673,7 +722,7 @@ private slots:
 
         CueProject orphaned = show.store.project();
         orphaned.activePlaylistID = makeRandomUuid();
-        show.store.setProject(orphaned);
+        show.store.correctProject([&](CueProject& replaced) { replaced = orphaned; });
         QCOMPARE(show.store.activePlaylistName(), "プレイリスト");
         // With no active playlist there is nothing to rename or delete.
         show.store.renameActivePlaylist("New");
@@ -682,7 +731,7 @@ private slots:
         QVERIFY(!show.store.canUndo());
 
         orphaned.activePlaylistID.reset();
-        show.store.setProject(orphaned);
+        show.store.correctProject([&](CueProject& replaced) { replaced = orphaned; });
         QCOMPARE(show.store.activePlaylistName(), "プレイリスト");
     }
 

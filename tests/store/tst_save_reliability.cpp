@@ -260,7 +260,7 @@ void SaveReliabilityTest::saveOnFullDiskFailsAndKeepsPreviousFile()
     CueProject project = store.project();
     project.cues.append(Cue(QUuid::createUuid(), QStringLiteral("最初"), QStringLiteral("a.wav"), 5, QString(),
                             Cue::defaultColorHex, 1.0, false, Cue::defaultOutputChannels, 0));
-    store.setProject(project);
+    store.correctProject([&](CueProject& replaced) { replaced = project; });
     store.scheduleSave();
     QVERIFY(store.save());
     const QString projectFile = ProjectPackageLayout::projectFile(package);
@@ -294,7 +294,7 @@ void SaveReliabilityTest::saveOnFullDiskFailsAndKeepsPreviousFile()
     for (int i = 0; i < 40; ++i)
         project.cues.append(Cue(QUuid::createUuid(), QStringLiteral("キュー %1").arg(i), QStringLiteral("a.wav"), 5,
                                 QStringLiteral("メモ"), Cue::defaultColorHex, 1.0, false, Cue::defaultOutputChannels, 0));
-    store.setProject(project);
+    store.correctProject([&](CueProject& replaced) { replaced = project; });
     store.scheduleSave();
     QVERIFY(store.hasUnsavedChanges());
 

@@ -69,21 +69,14 @@ struct OpenShow {
     // An undoable change of the master fader, as the output panel makes it.
     void setMaster(double value)
     {
-        store->registerUndo(QStringLiteral("project.masterVolume"));
-        CueProject project = store->project();
-        project.masterVolume = value;
-        store->setProject(project);
-        store->scheduleSave();
+        store->editProject(QStringLiteral("project.masterVolume"),
+                           [value](CueProject& project) { project.masterVolume = value; });
     }
     // Adds a cue for a new file in "Audio", as an import does.
     void addImportedCue(const QString& fileName)
     {
         writeBytes(audio(fileName), audioBytes(fileName));
-        store->registerUndo();
-        CueProject project = store->project();
-        project.cues.append(cue(fileName));
-        store->setProject(project);
-        store->scheduleSave();
+        store->editProject(std::nullopt, [&](CueProject& project) { project.cues.append(cue(fileName)); });
     }
 };
 
@@ -222,11 +215,10 @@ private slots:
         // One step adds two files; undoing it sets both aside, in name order.
         writeBytes(show.audio(QStringLiteral("x1.wav")), "x1");
         writeBytes(show.audio(QStringLiteral("x2.wav")), "x2");
-        show.store->registerUndo();
-        CueProject project = show.store->project();
-        project.cues.append(cue(QStringLiteral("x1.wav")));
-        project.cues.append(cue(QStringLiteral("x2.wav")));
-        show.store->setProject(project);
+        show.store->editProject(std::nullopt, [](CueProject& project) {
+            project.cues.append(cue(QStringLiteral("x1.wav")));
+            project.cues.append(cue(QStringLiteral("x2.wav")));
+        });
 
         // A mount point cannot be moved: the second move fails after the first succeeded.
         const QString blocker = show.dir.filePath(QStringLiteral("blocker"));

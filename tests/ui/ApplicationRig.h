@@ -17,6 +17,7 @@
 #include "NoOutputDevices.h"
 #include "OfflineBackend.h"
 #include "PlaybackCommandState.h"
+#include "PlaybackSession.h"
 #include "ProjectWindow.h"
 #include "ScriptedUserPrompts.h"
 #include "VirtualPlaybackScheduler.h"
@@ -39,10 +40,11 @@ struct ApplicationRig {
     quorvel::CueProjectStore store{folder.filePath(QStringLiteral("support"))};
     quorvel::KeyboardShortcutPreferences shortcutPreferences{&settings};
     quorvel::AudioPlaybackController player{engine, playbackScheduler, devices};
+    quorvel::PlaybackSession session{store, player};
     quorvel::PlaybackCommandState commandState{player};
     ScriptedUserPrompts prompts;
     ManualScheduler windowScheduler;
-    quorvel::ui::ApplicationServices services{store,   player,          commandState, shortcutPreferences,
+    quorvel::ui::ApplicationServices services{store,   player,          session,  commandState, shortcutPreferences,
                                               prompts, windowScheduler, settings};
     quorvel::ui::ApplicationWindows windows{services};
     quorvel::ui::ProjectWindow window{services};
@@ -90,7 +92,7 @@ struct ApplicationRig {
 
     void playSelectedCue()
     {
-        player.togglePlayback(store.selectedCue(), store);
+        player.togglePlayback(store.selectedCue());
         playbackScheduler.advance(0.2);
     }
 

@@ -66,7 +66,7 @@ int main(int argc, char** argv)
         cue.notes = QStringLiteral("幕が上がる前に客席の照明を落としてから再生する");
     });
     rig.store.setSelectedCueID(cueID);
-    rig.player.togglePlayback(rig.store.selectedCue(), rig.store);
+    rig.player.togglePlayback(rig.store.selectedCue());
     rig.playbackScheduler.advance(12.6);
 
     for (const auto appearance : {ApplicationPalette::Appearance::light, ApplicationPalette::Appearance::dark}) {

@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(editor.previewButton()->text(), QStringLiteral("再生位置で一時停止"));
 
         // The main player starting stops the preview.
-        m_rig->player.togglePlayback(m_rig->store.cue(playsTheTrimmedCue ? m_cueID : m_otherCueID), m_rig->store);
+        m_rig->player.togglePlayback(m_rig->store.cue(playsTheTrimmedCue ? m_cueID : m_otherCueID));
         m_rig->playbackScheduler.advance(0.2);
         QVERIFY(m_rig->player.isPlaying());
         QVERIFY(!editor.preview().isPlaying());
@@ -343,7 +343,7 @@ private slots:
 
     void applyReloadsThePausedCueAtItsNewStart()
     {
-        m_rig->player.togglePlayback(m_rig->store.cue(m_cueID), m_rig->store);
+        m_rig->player.togglePlayback(m_rig->store.cue(m_cueID));
         m_rig->playbackScheduler.advance(0.5);
         m_rig->player.pause();
         QCOMPARE(m_rig->player.playbackStatus(), PlaybackStatus::paused);
@@ -355,7 +355,7 @@ private slots:
         // Its window is now 2 s to the end of the file, and it plays from there.
         QCOMPARE(m_rig->player.currentTime(), 0.0);
         QCOMPARE(m_rig->player.duration(), kFileSeconds - 2);
-        m_rig->player.togglePlayback(m_rig->store.cue(m_cueID), m_rig->store);
+        m_rig->player.togglePlayback(m_rig->store.cue(m_cueID));
         const std::vector<float> left = run(0.1);
         QVERIFY(!left.empty());
         QVERIFY(std::abs(frameOfSample(left.at(left.size() - 1)) - 2.1 * kRate) < 0.02 * kRate);
@@ -430,7 +430,7 @@ private slots:
         QCOMPARE(editor.preview().cueGain(), 0.5);
         CueProject project = m_rig->store.project();
         project.masterVolume = 0.25;
-        m_rig->store.setProject(project);
+        m_rig->store.correctProject([&](CueProject& replaced) { replaced = project; });
         QCOMPARE(editor.preview().masterGain(), 0.25);
     }
 };

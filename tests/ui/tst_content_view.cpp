@@ -76,7 +76,7 @@ bool reopenWith(ApplicationRig& rig, const std::function<void(CueProject&)>& cha
 {
     CueProject project = rig.store.project();
     change(project);
-    rig.store.setProject(project);
+    rig.store.correctProject([&](CueProject& replaced) { replaced = project; });
     const QString package = *rig.store.projectPackageURL();
     if (!rig.store.save() || !rig.store.closeProject())
         return false;
@@ -356,7 +356,7 @@ private slots:
         }));
         CueProject project = rig.store.project();
         store(project);
-        rig.store.setProject(project);
+        rig.store.correctProject([&](CueProject& replaced) { replaced = project; });
         session.applyProjectSessionState();
         QCOMPARE(session.playlistSidebarWidth(), sidebar);
         QCOMPARE(session.audioListWidth(), list);
@@ -392,7 +392,7 @@ private slots:
         project.fadeInDuration = -1;
         project.crossfadeDuration = 45;
         project.fadeOutDuration = 3;
-        rig.store.setProject(project);
+        rig.store.correctProject([&](CueProject& replaced) { replaced = project; });
         QVERIFY(rig.store.save());
         session.normalizeFadeDurations();
         QCOMPARE(rig.store.project().fadeInDuration, 0.0);

@@ -12,6 +12,7 @@
 #include "OutputDevicePicker.h"
 #include "OutputPanel.h"
 #include "PlaybackCommandState.h"
+#include "PlaybackSession.h"
 #include "PulseAudioBackend.h"
 #include "PulseTestServer.h"
 #include "SafetyLockButton.h"
@@ -42,10 +43,12 @@ struct DeviceRig {
     CueProjectStore store{folder.filePath(QStringLiteral("support"))};
     KeyboardShortcutPreferences shortcutPreferences{&settings};
     AudioPlaybackController player{engine, playbackScheduler, devices};
+    PlaybackSession session{store, player};
     PlaybackCommandState commandState{player};
     ScriptedUserPrompts prompts;
     ManualScheduler windowScheduler;
-    ApplicationServices services{store, player, commandState, shortcutPreferences, prompts, windowScheduler, settings};
+    ApplicationServices services{store,  player,          session, commandState, shortcutPreferences,
+                                 prompts, windowScheduler, settings};
 };
 
 // Puts the server's default sink back and unloads the extra sink, whatever the test asserted.

@@ -26,7 +26,7 @@ void setMasterVolume(CueProjectStore& store, double volume)
 {
     CueProject project = store.project();
     project.masterVolume = volume;
-    store.setProject(project);
+    store.correctProject([&](CueProject& replaced) { replaced = project; });
 }
 
 // Types as the operator does: the field's text replaced keystroke by keystroke, then Return.
@@ -167,7 +167,7 @@ private slots:
         // Another project brings its own locks.
         CueProject project = rig.store.project();
         project.workspaceState.masterLocked = true;
-        rig.store.setProject(project);
+        rig.store.correctProject([&](CueProject& replaced) { replaced = project; });
         QVERIFY(rig.store.save());
         QVERIFY(rig.store.createNewProject(rig.path(QStringLiteral("Other.qvp"))));
         QVERIFY(!panel.masterFader().isLocked());

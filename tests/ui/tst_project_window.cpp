@@ -118,7 +118,7 @@ private slots:
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
         rig.window.show();
         QVERIFY(QFile::remove(rig.path(QStringLiteral("Show.qvp/Audio/tone1.wav"))));
-        rig.player.togglePlayback(rig.store.selectedCue(), rig.store);
+        rig.player.togglePlayback(rig.store.selectedCue());
         QVERIFY(rig.player.errorMessage());
         QTRY_COMPARE(rig.prompts.messages.size(), 1);
         QVERIFY(!rig.player.errorMessage());
@@ -153,7 +153,7 @@ private slots:
         rig.window.show();
         QTRY_VERIFY(rig.prompts.messages.isEmpty());
         QVERIFY(QFile::remove(rig.path(QStringLiteral("Show.qvp/Audio/tone1.wav"))));
-        const auto failToPlay = [&rig] { rig.player.togglePlayback(rig.store.selectedCue(), rig.store); };
+        const auto failToPlay = [&rig] { rig.player.togglePlayback(rig.store.selectedCue()); };
         const auto failToSave = [&rig] { rig.store.setLastError(QStringLiteral("保存できません"), QStringLiteral("S2")); };
         if (whileOpen == QStringLiteral("play"))
             rig.prompts.whileShowingMessage = failToPlay;

@@ -231,7 +231,7 @@ private slots:
         QVERIFY(rig.panel);
         CueProject project = rig.app.store.project();
         project.crossfadeDuration = 3;
-        rig.app.store.setProject(project);
+        rig.app.store.correctProject([&](CueProject& replaced) { replaced = project; });
         QVERIFY(rig.app.store.save());
         QLineEdit& field = rig.panel->fadePanel().editor(Kind::crossfade).field();
         QCOMPARE(field.text(), FadeTimeText::format(3));
@@ -259,7 +259,7 @@ private slots:
         QVERIFY(rig.panel);
         CueProject project = rig.app.store.project();
         project.fadeInDuration = 30;
-        rig.app.store.setProject(project);
+        rig.app.store.correctProject([&](CueProject& replaced) { replaced = project; });
         FadeTimeEditor& editor = rig.panel->fadePanel().editor(Kind::fadeIn);
         QCOMPARE(editor.field().text(), FadeTimeText::format(20));
         QCOMPARE(editor.slider().value(), 20.0);
@@ -274,9 +274,7 @@ private slots:
     {
         PanelRig rig(1);
         QVERIFY(rig.panel);
-        CueProject project = rig.app.store.project();
-        project.fadeOutDuration = 2.25;
-        rig.app.store.setProject(project);
+        rig.app.store.correctProject([](CueProject& project) { project.fadeOutDuration = 2.25; });
         QVERIFY(rig.app.store.save());
         QLineEdit& field = rig.panel->fadePanel().editor(Kind::fadeOut).field();
         field.setFocus();

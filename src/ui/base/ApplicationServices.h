@@ -8,6 +8,7 @@ class CueProjectStore;
 class KeyboardShortcutPreferences;
 class PlaybackCommandState;
 class PlaybackScheduler;
+class PlaybackSession;
 } // namespace quorvel
 
 namespace quorvel::ui {
@@ -18,7 +19,9 @@ class UserPrompts;
 // created by the application at start; every member outlives the windows.
 struct ApplicationServices {
     CueProjectStore& store;
+    // Read for what sounds; commands and the player's following of edits go through the session.
     AudioPlaybackController& player;
+    PlaybackSession& session;
     PlaybackCommandState& commandState;
     KeyboardShortcutPreferences& shortcutPreferences;
     UserPrompts& prompts;

@@ -1,6 +1,5 @@
 #include "CueInspectorModel.h"
 
-#include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
 #include "DecibelScale.h"
 #include "TimecodeFormatter.h"
@@ -9,10 +8,9 @@
 
 namespace quorvel::ui {
 
-CueInspectorModel::CueInspectorModel(CueProjectStore& store, AudioPlaybackController& player, QObject* parent)
+CueInspectorModel::CueInspectorModel(CueProjectStore& store, QObject* parent)
     : QObject(parent)
     , m_store(store)
-    , m_player(player)
     , m_shownCue(store.selectedCue())
 {
     const auto follow = [this] {
@@ -49,41 +47,19 @@ bool CueInspectorModel::volumeLocked() const
     return cue && cue->volumeLocked;
 }
 
-void CueInspectorModel::writeField(const QString& undoKey, const std::function<void(Cue&)>& change)
-{
-    const std::optional<QUuid> id = m_store.selectedCueID();
-    if (!id)
-        return;
-    CueProject project = m_store.project();
-    for (Cue& cue : project.cues) {
-        if (cue.id != *id)
-            continue;
-        m_store.registerUndo(QStringLiteral("cue.") + id->toString(QUuid::WithoutBraces).toUpper()
-                             + QLatin1Char('.') + undoKey);
-        // Taken again after registering: registering can write the selection into the project.
-        project = m_store.project();
-        for (Cue& stored : project.cues)
-            if (stored.id == *id)
-                change(stored);
-        m_store.setProject(project);
-        m_store.scheduleSave();
-        return;
-    }
-}
-
 void CueInspectorModel::setName(const QString& name)
 {
-    writeField(QStringLiteral("name"), [&](Cue& cue) { cue.name = name; });
+    m_store.updateSelectedCue(QStringLiteral("name"), [&](Cue& cue) { cue.name = name; });
 }
 
 void CueInspectorModel::setNotes(const QString& notes)
 {
-    writeField(QStringLiteral("notes"), [&](Cue& cue) { cue.notes = notes; });
+    m_store.updateSelectedCue(QStringLiteral("notes"), [&](Cue& cue) { cue.notes = notes; });
 }
 
 void CueInspectorModel::setVolumeLocked(bool locked)
 {
-    writeField(QStringLiteral("volumeLock"), [&](Cue& cue) { cue.volumeLocked = locked; });
+    m_store.updateSelectedCue(QStringLiteral("volumeLock"), [&](Cue& cue) { cue.volumeLocked = locked; });
 }
 
 void CueInspectorModel::setColorHex(const QString& hex)
@@ -105,9 +81,8 @@ void CueInspectorModel::setCueGainDBFS(double decibels)
     if (cue && cue->volumeLocked)
         return;
     const double volume = DecibelScale::cueVolume(decibels);
+    // The playback session brings the new gain to the loaded cue.
     m_store.updateSelectedCue(gainUndoKey, [&](Cue& selected) { selected.volume = volume; });
-    if (const std::optional<QUuid> id = m_store.selectedCueID())
-        m_player.updateCueGain(*id, volume, m_store.project().masterVolume);
 }
 
 QString CueInspectorModel::gainText() const

@@ -5,11 +5,9 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace quorvel {
-class AudioPlaybackController;
 class CueProjectStore;
 } // namespace quorvel
 
@@ -17,7 +15,7 @@ namespace quorvel::ui {
 
 // What the cue inspector reads from and writes to the selected cue, apart from its drawing. Field
 // writes are undoable under "cue.<id>.<field>" keys (typing a name in one go is one undo step);
-// the gain is shown in decibels, and a gain change reaches a playing cue at once.
+// the gain is shown in decibels (the playback session brings a change to a playing cue at once).
 class CueInspectorModel : public QObject {
     Q_OBJECT
 
@@ -25,7 +23,7 @@ public:
     static inline const QString gainUndoKey = QStringLiteral("gain");
     static inline const QString colorUndoKey = QStringLiteral("color");
 
-    CueInspectorModel(CueProjectStore& store, AudioPlaybackController& player, QObject* parent = nullptr);
+    explicit CueInspectorModel(CueProjectStore& store, QObject* parent = nullptr);
 
     std::optional<Cue> selectedCue() const;
     bool hasSelection() const { return selectedCue().has_value(); }
@@ -57,10 +55,7 @@ signals:
     void selectedCueChanged();
 
 private:
-    void writeField(const QString& undoKey, const std::function<void(Cue&)>& change);
-
     CueProjectStore& m_store;
-    AudioPlaybackController& m_player;
     std::optional<Cue> m_shownCue;
 };
 

@@ -12,7 +12,7 @@ namespace quorvel::ui {
 CueInspectorView::CueInspectorView(ApplicationServices& services, QWidget* parent)
     : DesignScaledContainer(designHeight, parent)
     , m_services(services)
-    , m_model(new CueInspectorModel(services.store, services.player, this))
+    , m_model(new CueInspectorModel(services.store, this))
     , m_cuePanel(new CueInformationPanel(*m_model, this))
     , m_outputPanel(new OutputPanel(services, this))
 {

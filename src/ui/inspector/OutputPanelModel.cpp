@@ -1,6 +1,5 @@
 #include "OutputPanelModel.h"
 
-#include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
 #include "DecibelScale.h"
 
@@ -10,11 +9,9 @@
 
 namespace quorvel::ui {
 
-OutputPanelModel::OutputPanelModel(CueProjectStore& store, AudioPlaybackController& player, QSettings& settings,
-                                   QObject* parent)
+OutputPanelModel::OutputPanelModel(CueProjectStore& store, QSettings& settings, QObject* parent)
     : QObject(parent)
     , m_store(store)
-    , m_player(player)
     , m_settings(settings)
     , m_shownMasterVolume(store.project().masterVolume)
 {
@@ -44,11 +41,8 @@ void OutputPanelModel::setOutputDeviceLocked(bool locked)
         return;
     m_outputDeviceLocked = locked;
     if (m_store.project().workspaceState.outputDeviceLocked != locked) {
-        m_store.registerUndo();
-        CueProject project = m_store.project();
-        project.workspaceState.outputDeviceLocked = locked;
-        m_store.setProject(project);
-        m_store.scheduleSave();
+        m_store.editProject(std::nullopt,
+                            [locked](CueProject& project) { project.workspaceState.outputDeviceLocked = locked; });
     }
     emit locksChanged();
 }
@@ -59,11 +53,7 @@ void OutputPanelModel::setMasterLocked(bool locked)
         return;
     m_masterLocked = locked;
     if (m_store.project().workspaceState.masterLocked != locked) {
-        m_store.registerUndo();
-        CueProject project = m_store.project();
-        project.workspaceState.masterLocked = locked;
-        m_store.setProject(project);
-        m_store.scheduleSave();
+        m_store.editProject(std::nullopt, [locked](CueProject& project) { project.workspaceState.masterLocked = locked; });
     }
     emit locksChanged();
 }
@@ -80,12 +70,8 @@ void OutputPanelModel::setMasterGainDBFS(double decibels)
     const double volume = DecibelScale::masterVolume(decibels);
     if (volume == m_store.project().masterVolume)
         return;
-    m_store.registerUndo(masterUndoKey);
-    CueProject project = m_store.project();
-    project.masterVolume = volume;
-    m_store.setProject(project);
-    m_store.scheduleSave();
-    m_player.updateMasterGain(volume);
+    // The playback session brings the new gain to the sound.
+    m_store.editProject(masterUndoKey, [volume](CueProject& project) { project.masterVolume = volume; });
 }
 
 QString OutputPanelModel::peakMeterPosition() const

@@ -10,7 +10,6 @@
 class QSettings;
 
 namespace quorvel {
-class AudioPlaybackController;
 class CueProjectStore;
 } // namespace quorvel
 
@@ -28,8 +27,7 @@ public:
     static inline const QString post = QStringLiteral("post");
     static inline const QString masterUndoKey = QStringLiteral("project.masterVolume");
 
-    OutputPanelModel(CueProjectStore& store, AudioPlaybackController& player, QSettings& settings,
-                     QObject* parent = nullptr);
+    OutputPanelModel(CueProjectStore& store, QSettings& settings, QObject* parent = nullptr);
 
     bool outputDeviceLocked() const { return m_outputDeviceLocked; }
     bool masterLocked() const { return m_masterLocked; }
@@ -58,7 +56,6 @@ signals:
 
 private:
     CueProjectStore& m_store;
-    AudioPlaybackController& m_player;
     QSettings& m_settings;
     bool m_outputDeviceLocked = false;
     bool m_masterLocked = false;

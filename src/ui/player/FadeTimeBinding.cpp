@@ -68,11 +68,7 @@ void FadeTimeBinding::setValue(double value)
     const double clamped = std::clamp(value, 0.0, longest);
     if (clamped == storedValue(m_store.project(), m_kind))
         return;
-    m_store.registerUndo(coalescingKey());
-    CueProject project = m_store.project();
-    field(project, m_kind) = clamped;
-    m_store.setProject(project);
-    m_store.scheduleSave();
+    m_store.editProject(coalescingKey(), [this, clamped](CueProject& project) { field(project, m_kind) = clamped; });
 }
 
 } // namespace quorvel::ui

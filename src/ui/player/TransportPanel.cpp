@@ -2,13 +2,13 @@
 
 #include "ApplicationServices.h"
 #include "AudioPlaybackController.h"
-#include "CuePlaybackActionPerformer.h"
 #include "CueProjectStore.h"
 #include "FadePanel.h"
 #include "FadeTimeEditor.h"
 #include "ImmediateOutlinedControlButton.h"
 #include "KeyboardControlFeedbackFlash.h"
 #include "KeyboardShortcutPreferences.h"
+#include "PlaybackSession.h"
 #include "RepeatPanel.h"
 #include "TransportButtonDefinition.h"
 #include "TransportPanelLayout.h"
@@ -110,40 +110,39 @@ ImmediateOutlinedControlButton& TransportPanel::button(KeyboardControlFeedback l
 
 void TransportPanel::perform(KeyboardControlFeedback button)
 {
-    CueProjectStore& store = m_services.store;
-    AudioPlaybackController& player = m_services.player;
+    PlaybackSession& session = m_services.session;
     using Action = KeyboardShortcutActionID;
     switch (button) {
     case KeyboardControlFeedback::play:
         // The button only plays or resumes; toggling is the keyboard's.
-        player.playOrResume(store.selectedCue(), store);
+        session.playOrResumeSelected();
         return;
     case KeyboardControlFeedback::pause:
-        player.pause();
+        m_services.player.pause();
         return;
     case KeyboardControlFeedback::stop:
-        CuePlaybackActionPerformer::stopAndCueFirst(store, player);
+        session.stopAndCueFirst();
         return;
     case KeyboardControlFeedback::cueAndStop:
-        CuePlaybackActionPerformer::cueAndStop(store, player);
+        session.cueAndStop();
         return;
     case KeyboardControlFeedback::cueAndPlay:
-        CuePlaybackActionPerformer::perform(Action::cueAndPlay, store, player);
+        session.perform(Action::cueAndPlay);
         return;
     case KeyboardControlFeedback::nextCueAndPlay:
-        CuePlaybackActionPerformer::advanceToNext(true, store, player);
+        session.advanceToNext(true);
         return;
     case KeyboardControlFeedback::nextCueAndStop:
-        CuePlaybackActionPerformer::advanceToNext(false, store, player);
+        session.advanceToNext(false);
         return;
     case KeyboardControlFeedback::fadePlay:
-        CuePlaybackActionPerformer::perform(Action::fadePlay, store, player);
+        session.perform(Action::fadePlay);
         return;
     case KeyboardControlFeedback::crossfade:
-        CuePlaybackActionPerformer::perform(Action::crossfade, store, player);
+        session.perform(Action::crossfade);
         return;
     case KeyboardControlFeedback::fadeStop:
-        CuePlaybackActionPerformer::perform(Action::fadeStop, store, player);
+        session.perform(Action::fadeStop);
         return;
     }
 }

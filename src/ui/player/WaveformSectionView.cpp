@@ -57,7 +57,7 @@ void WaveformSectionView::displayedCueChanged()
         return;
     }
     // An untrimmed cue asks for the whole file, which the model also keeps on disk.
-    const QString path = m_services.store.audioDirectory() + QLatin1Char('/') + cue->fileName;
+    const QString path = m_services.store.audioPath(*cue);
     if (cue->hasTrim())
         m_model.load(path, cue->normalizedTrimStart(), cue->normalizedTrimEnd());
     else

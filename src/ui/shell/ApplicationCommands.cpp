@@ -5,12 +5,12 @@
 #include "ApplicationServices.h"
 #include "ApplicationWindows.h"
 #include "AudioPlaybackController.h"
-#include "CuePlaybackActionPerformer.h"
 #include "ContentView.h"
 #include "CueProjectStore.h"
 #include "CurrentClockWindowController.h"
 #include "KeyboardShortcutPreferences.h"
 #include "PlaybackCommandState.h"
+#include "PlaybackSession.h"
 #include "ProjectFileActions.h"
 #include "ProjectWindow.h"
 #include "TextEditing.h"
@@ -250,7 +250,7 @@ void ApplicationCommands::showProjectWindow()
 
 bool ApplicationCommands::createProject()
 {
-    if (!ProjectFileActions::createProject(m_services.store, m_services.player, m_services.prompts))
+    if (!ProjectFileActions::createProject(m_services.session, m_services.prompts))
         return false;
     showProjectWindow();
     return true;
@@ -258,7 +258,7 @@ bool ApplicationCommands::createProject()
 
 bool ApplicationCommands::openProject()
 {
-    if (!ProjectFileActions::openProject(m_services.store, m_services.player, m_services.prompts))
+    if (!ProjectFileActions::openProject(m_services.session, m_services.prompts))
         return false;
     showProjectWindow();
     return true;
@@ -274,19 +274,18 @@ void ApplicationCommands::closeProject()
     case UnsavedChangesDecision::cancel:
         return;
     case UnsavedChangesDecision::discard:
-        closed = store.discardChangesAndCloseProject();
+        closed = m_services.session.discardChangesAndCloseProject();
         break;
     case UnsavedChangesDecision::saveAndClose:
         if (!store.projectPackageURL() && !saveAs())
             return;
-        closed = store.closeProject();
+        closed = m_services.session.closeProject();
         break;
     }
     if (!closed) {
         ProjectFileActions::writeError(store, ProjectFileActions::closeError);
         return;
     }
-    m_services.player.reset();
     // The window stays and shows the start screen, as a fresh window would.
     if (ProjectWindow* window = m_windows.projectWindow())
         window->startAfresh();
@@ -357,21 +356,16 @@ void ApplicationCommands::createPlaylist()
 void ApplicationCommands::undo()
 {
     TextEditing::endTextEditing();
-    if (!m_services.store.undoLastChange()) {
+    // The playback session brings an undone gain to the sound.
+    if (!m_services.store.undoLastChange())
         ProjectFileActions::writeError(m_services.store, ProjectFileActions::undoError);
-        return;
-    }
-    m_services.player.synchronizeGain(m_services.store);
 }
 
 void ApplicationCommands::redo()
 {
     TextEditing::endTextEditing();
-    if (!m_services.store.redoLastChange()) {
+    if (!m_services.store.redoLastChange())
         ProjectFileActions::writeError(m_services.store, ProjectFileActions::redoError);
-        return;
-    }
-    m_services.player.synchronizeGain(m_services.store);
 }
 
 void ApplicationCommands::cut()
@@ -407,7 +401,7 @@ void ApplicationCommands::showAbout()
 
 void ApplicationCommands::performPlayback(KeyboardShortcutActionID action)
 {
-    CuePlaybackActionPerformer::perform(action, m_services.store, m_services.player);
+    m_services.session.perform(action);
 }
 
 void ApplicationCommands::rebuildWindowMenu()

@@ -2,6 +2,7 @@
 
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
+#include "PlaybackSession.h"
 #include "UserPrompts.h"
 
 #include <QFileInfo>
@@ -53,7 +54,7 @@ UnsavedChangesDecision confirmUnsavedChangesIfNeeded(CueProjectStore& store, Use
     }
 }
 
-bool createProject(CueProjectStore& store, AudioPlaybackController& player, UserPrompts& prompts)
+bool createProject(PlaybackSession& session, UserPrompts& prompts)
 {
     const std::optional<QString> location =
         prompts.runPackageSavePanel({QStringLiteral("新規プロジェクト"),
@@ -61,32 +62,29 @@ bool createProject(CueProjectStore& store, AudioPlaybackController& player, User
                                      QStringLiteral("新規プロジェクト.qvp")});
     if (!location)
         return false;
-    if (!confirmStopIfNeeded(player, prompts))
+    if (!confirmStopIfNeeded(session.player(), prompts))
         return false;
-    player.reset();
-    if (!store.createNewProject(*location)) {
-        writeError(store, createError);
+    if (!session.createNewProject(*location)) {
+        writeError(session.store(), createError);
         return false;
     }
     return true;
 }
 
-bool openProject(CueProjectStore& store, AudioPlaybackController& player, UserPrompts& prompts)
+bool openProject(PlaybackSession& session, UserPrompts& prompts)
 {
     const std::optional<QString> location = prompts.runPackageOpenPanel(QStringLiteral("プロジェクトを開く"));
     if (!location)
         return false;
-    return openProjectAt(*location, store, player, prompts);
+    return openProjectAt(*location, session, prompts);
 }
 
-bool openProjectAt(const QString& packagePath, CueProjectStore& store, AudioPlaybackController& player,
-                   UserPrompts& prompts)
+bool openProjectAt(const QString& packagePath, PlaybackSession& session, UserPrompts& prompts)
 {
-    if (!confirmStopIfNeeded(player, prompts))
+    if (!confirmStopIfNeeded(session.player(), prompts))
         return false;
-    player.reset();
-    if (!store.openProject(packagePath)) {
-        writeError(store, openError);
+    if (!session.openProject(packagePath)) {
+        writeError(session.store(), openError);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 namespace quorvel {
 class AudioPlaybackController;
 class CueProjectStore;
+class PlaybackSession;
 } // namespace quorvel
 
 namespace quorvel::ui {
@@ -37,10 +38,10 @@ extern const ErrorText redoError;
 
 void writeError(CueProjectStore& store, const ErrorText& error);
 
-bool createProject(CueProjectStore& store, AudioPlaybackController& player, UserPrompts& prompts);
-bool openProject(CueProjectStore& store, AudioPlaybackController& player, UserPrompts& prompts);
-bool openProjectAt(const QString& packagePath, CueProjectStore& store, AudioPlaybackController& player,
-                   UserPrompts& prompts);
+// The session resets the player before the store creates or opens the project.
+bool createProject(PlaybackSession& session, UserPrompts& prompts);
+bool openProject(PlaybackSession& session, UserPrompts& prompts);
+bool openProjectAt(const QString& packagePath, PlaybackSession& session, UserPrompts& prompts);
 // True when nothing plays or the operator agreed to stop; never stops playback itself.
 bool confirmStopIfNeeded(AudioPlaybackController& player, UserPrompts& prompts);
 // saveAndClose without asking when nothing is unsaved.

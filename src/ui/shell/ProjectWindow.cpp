@@ -3,10 +3,10 @@
 #include "ApplicationServices.h"
 #include "AudioPlaybackController.h"
 #include "CueKeyboardShortcutMonitor.h"
-#include "CuePlaybackActionPerformer.h"
 #include "CueProjectStore.h"
 #include "KeyboardControlFeedbackFlash.h"
 #include "KeyboardShortcutPreferences.h"
+#include "PlaybackSession.h"
 #include "ProjectFileActions.h"
 #include "ProjectStartView.h"
 #include "WindowErrorAlert.h"
@@ -42,9 +42,9 @@ ProjectWindow::ProjectWindow(ApplicationServices& services, QWidget* parent)
     // The start screen's buttons create or open in this window; their results need no handling,
     // the window follows the store.
     connect(m_startView, &ProjectStartView::createProjectRequested, this,
-            [this] { ProjectFileActions::createProject(m_services.store, m_services.player, m_services.prompts); });
+            [this] { ProjectFileActions::createProject(m_services.session, m_services.prompts); });
     connect(m_startView, &ProjectStartView::openProjectRequested, this,
-            [this] { ProjectFileActions::openProject(m_services.store, m_services.player, m_services.prompts); });
+            [this] { ProjectFileActions::openProject(m_services.session, m_services.prompts); });
 
     // The keys follow the bindings as soon as they are saved.
     connect(&m_services.shortcutPreferences, &KeyboardShortcutPreferences::globalBindingsChanged, this, [this] {
@@ -79,7 +79,7 @@ void ProjectWindow::startAfresh()
 void ProjectWindow::handleKeyboardShortcut(KeyboardShortcutActionID action)
 {
     m_keyboardFlash->flash(action, m_services.player.isPlaying());
-    CuePlaybackActionPerformer::perform(action, m_services.store, m_services.player);
+    m_services.session.perform(action);
 }
 
 void ProjectWindow::updateContent()

@@ -332,11 +332,6 @@ std::optional<Cue> AudioTrimEditorView::cue() const
     return m_services.store.cue(m_cueID);
 }
 
-QString AudioTrimEditorView::audioPath(const Cue& cue) const
-{
-    return m_services.store.audioDirectory() + QLatin1Char('/') + cue.fileName;
-}
-
 bool AudioTrimEditorView::showsEmptyState() const
 {
     return m_pages->currentWidget() == m_emptyState;
@@ -374,7 +369,7 @@ void AudioTrimEditorView::cueChanged()
 void AudioTrimEditorView::loadCue(const Cue& cue)
 {
     m_draft.loadDraft(cue);
-    const QString path = audioPath(cue);
+    const QString path = m_services.store.audioPath(cue);
     if (path == m_loadedPath)
         return;
     m_loadedPath = path;
@@ -412,7 +407,7 @@ void AudioTrimEditorView::startPreview(const Cue& cue)
     if (m_services.player.isPlaying() || !m_draft.canPreview())
         return;
     m_draft.normalizePreviewPosition();
-    m_preview->start(audioPath(cue), m_draft.previewPosition, m_draft.trimEnd, cue.volume,
+    m_preview->start(m_services.store.audioPath(cue), m_draft.previewPosition, m_draft.trimEnd, cue.volume,
                      m_services.store.project().masterVolume, m_services.player.selectedOutputDeviceUID());
     refresh();
 }
@@ -471,16 +466,11 @@ void AudioTrimEditorView::applyTrim(bool closeWindow)
     m_draft.trimStart = start;
     m_draft.trimEnd = end;
     handleTrimBoundaryChange();
-    CueProjectStore& store = m_services.store;
-    store.updateCue(current->id, QStringLiteral("trim"), [start = start, end = end](Cue& cue) {
+    // The playback session loads the cue again when it is the player's and does not sound.
+    m_services.store.updateCue(current->id, QStringLiteral("trim"), [start = start, end = end](Cue& cue) {
         cue.trimStart = start;
         cue.trimEnd = end;
     });
-    AudioPlaybackController& player = m_services.player;
-    if (player.currentCueID() == current->id && !player.isPlaying()) {
-        if (const std::optional<Cue> updated = store.cue(current->id))
-            player.prepare(*updated, audioPath(*updated), store.project().masterVolume, store, PlaybackStatus::stopped);
-    }
     if (closeWindow)
         window()->close();
 }

@@ -84,7 +84,6 @@ private:
     void applyStyle();
 
     std::optional<Cue> cue() const;
-    QString audioPath(const Cue& cue) const;
     void cueChanged();
     void loadCue(const Cue& cue);
     void startPreview(const Cue& cue);

@@ -9,6 +9,7 @@
 #include "CueProjectStore.h"
 #include "IconCatalogue.h"
 #include "InspectorMeterRule.h"
+#include "PlaybackSession.h"
 #include "PlayerAreaView.h"
 #include "PlayerHeaderView.h"
 #include "TransportPanel.h"
@@ -71,7 +72,7 @@ ContentView::ContentView(ApplicationServices& services, QWidget* parent)
     , m_columns(new QWidget)
     , m_sidebar(new PlaylistSidebarView(services.store, services.player, m_columns))
     , m_sidebarDivider(new WidthResizeDivider(m_columns))
-    , m_cueList(new CueListColumnView(services.store, services.player, m_columns))
+    , m_cueList(new CueListColumnView(services.session, m_columns))
     , m_cueListDivider(new WidthResizeDivider(m_columns))
     , m_playerArea(new PlayerAreaView(services.store, m_columns))
     , m_inspectorColumn(new QWidget(m_columns))
@@ -225,7 +226,7 @@ void ContentView::toggleInspector()
 
 void ContentView::deleteSelectedCue()
 {
-    CueDeletion::deleteSelectedCue(m_services.store, m_services.player);
+    m_services.session.deleteSelectedCue();
 }
 
 void ContentView::showEvent(QShowEvent* event)

@@ -1,8 +1,5 @@
 #include "CueDeletion.h"
 
-#include "AudioPlaybackController.h"
-#include "CueProjectStore.h"
-
 namespace quorvel::ui::CueDeletion {
 
 bool canDeleteCue(const std::optional<QUuid>& selectedCueID, const std::optional<QUuid>& currentCueID,
@@ -20,21 +17,6 @@ QString helpText(const std::optional<QUuid>& selectedCueID, const std::optional<
 {
     return isPlaying && selectedCueID == currentCueID ? QStringLiteral("再生中の音源は停止してから削除してください")
                                                       : QStringLiteral("選択中の音源を削除");
-}
-
-void deleteSelectedCue(CueProjectStore& store, AudioPlaybackController& player)
-{
-    const std::optional<QUuid> selected = store.selectedCueID();
-    if (!selected)
-        return;
-    if (selected != player.currentCueID()) {
-        store.deleteSelectedCue();
-        return;
-    }
-    if (player.isPlaying())
-        return;
-    player.reset();
-    store.deleteSelectedCue();
 }
 
 } // namespace quorvel::ui::CueDeletion

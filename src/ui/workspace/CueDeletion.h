@@ -5,15 +5,10 @@
 
 #include <optional>
 
-namespace quorvel {
-class AudioPlaybackController;
-class CueProjectStore;
-} // namespace quorvel
-
 namespace quorvel::ui {
 
-// Deleting the selected cue from the cue list: never the cue that is sounding; a cue that is only
-// loaded (paused, or stopped in place) is unloaded first.
+// Whether the cue list may delete the selected cue: never the cue that is sounding (the playback
+// session deletes, and unloads a cue that is only loaded).
 namespace CueDeletion {
 
 bool canDeleteCue(const std::optional<QUuid>& selectedCueID, const std::optional<QUuid>& currentCueID,
@@ -21,7 +16,6 @@ bool canDeleteCue(const std::optional<QUuid>& selectedCueID, const std::optional
 // The delete button's help text.
 QString helpText(const std::optional<QUuid>& selectedCueID, const std::optional<QUuid>& currentCueID,
                  bool isPlaying);
-void deleteSelectedCue(CueProjectStore& store, AudioPlaybackController& player);
 
 } // namespace CueDeletion
 

@@ -10,6 +10,7 @@
 #include "ElidedLabel.h"
 #include "EmptyStateView.h"
 #include "IconCatalogue.h"
+#include "PlaybackSession.h"
 #include "SystemFont.h"
 
 #include <QEvent>
@@ -35,12 +36,12 @@ QToolButton* headerButton(const QString& objectName, QWidget* parent)
 
 } // namespace
 
-CueListColumnView::CueListColumnView(CueProjectStore& store, AudioPlaybackController& player, QWidget* parent)
+CueListColumnView::CueListColumnView(PlaybackSession& session, QWidget* parent)
     : QWidget(parent)
-    , m_store(store)
-    , m_player(player)
+    , m_store(session.store())
+    , m_player(session.player())
     , m_model(new CueListModel(this))
-    , m_list(new CueListView(store, player, *m_model))
+    , m_list(new CueListView(session, *m_model))
     , m_emptyState(new EmptyStateView(QStringLiteral("waveform"), QStringLiteral("音源がありません"),
                                       QStringLiteral("音源を追加してください")))
     , m_addButton(headerButton(QStringLiteral("addCueButton"), this))

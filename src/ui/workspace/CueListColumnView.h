@@ -7,6 +7,7 @@ class QToolButton;
 namespace quorvel {
 class AudioPlaybackController;
 class CueProjectStore;
+class PlaybackSession;
 } // namespace quorvel
 
 namespace quorvel::ui {
@@ -21,7 +22,7 @@ class CueListColumnView : public QWidget {
     Q_OBJECT
 
 public:
-    CueListColumnView(CueProjectStore& store, AudioPlaybackController& player, QWidget* parent = nullptr);
+    explicit CueListColumnView(PlaybackSession& session, QWidget* parent = nullptr);
     ~CueListColumnView() override;
 
     CueListView* list() const { return m_list; }

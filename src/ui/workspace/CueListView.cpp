@@ -1,14 +1,13 @@
 #include "CueListView.h"
 
 #include "Appearance.h"
-#include "AudioPlaybackController.h"
 #include "CueListModel.h"
 #include "CueProjectStore.h"
 #include "CueRowLayout.h"
+#include "PlaybackSession.h"
 #include "TextEditing.h"
 
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QDrag>
 #include <QMenu>
 #include <QMimeData>
@@ -16,11 +15,10 @@
 
 namespace quorvel::ui {
 
-CueListView::CueListView(CueProjectStore& store, AudioPlaybackController& player, CueListModel& model,
-                         QWidget* parent)
+CueListView::CueListView(PlaybackSession& session, CueListModel& model, QWidget* parent)
     : QListView(parent)
-    , m_store(store)
-    , m_player(player)
+    , m_store(session.store())
+    , m_session(session)
     , m_model(model)
 {
     setObjectName(QStringLiteral("cueList"));
@@ -181,9 +179,7 @@ void CueListView::play(const QUuid& cueID)
     if (row < 0)
         return;
     const Cue cue = m_model.cueAt(row);
-    m_store.setSelectedCueID(cue.id);
-    m_player.play(cue, QDir(m_store.audioDirectory()).filePath(cue.fileName), m_store.project().masterVolume,
-                  std::nullopt, &m_store);
+    m_session.playCue(cue);
 }
 
 void CueListView::contextMenuEvent(QContextMenuEvent* event)

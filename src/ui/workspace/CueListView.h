@@ -10,8 +10,8 @@
 class QMenu;
 
 namespace quorvel {
-class AudioPlaybackController;
 class CueProjectStore;
+class PlaybackSession;
 } // namespace quorvel
 
 namespace quorvel::ui {
@@ -26,8 +26,7 @@ class CueListView : public QListView {
     Q_OBJECT
 
 public:
-    CueListView(CueProjectStore& store, AudioPlaybackController& player, CueListModel& model,
-                QWidget* parent = nullptr);
+    CueListView(PlaybackSession& session, CueListModel& model, QWidget* parent = nullptr);
 
     // What a drop of `data` at `position` (in the viewport) would do.
     CueListDrop dropAt(const QMimeData& data, const QPoint& position) const;
@@ -60,7 +59,7 @@ private:
     void play(const QUuid& cueID);
 
     CueProjectStore& m_store;
-    AudioPlaybackController& m_player;
+    PlaybackSession& m_session;
     CueListModel& m_model;
     DropMark m_dropMark;
     bool m_isShowingStoreSelection = false;

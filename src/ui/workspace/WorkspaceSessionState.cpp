@@ -45,11 +45,7 @@ void WorkspaceSessionState::assign(Value& field, Value value, void (WorkspaceSes
     // that had to be brought into its range.
     if (!m_store.isProjectOpen() || matches(m_store.project(), value))
         return;
-    m_store.registerUndo(key);
-    CueProject project = m_store.project();
-    write(project, value);
-    m_store.setProject(project);
-    m_store.scheduleSave();
+    m_store.editProject(key, [write, value](CueProject& project) { write(project, value); });
 }
 
 void WorkspaceSessionState::setShowInspector(bool value)
@@ -124,11 +120,7 @@ void WorkspaceSessionState::persistRepeatMode()
     const QString mode = repeatModeRawValue(m_player.repeatMode());
     if (!m_store.isProjectOpen() || m_store.project().repeatMode == mode)
         return;
-    m_store.registerUndo();
-    CueProject project = m_store.project();
-    project.repeatMode = mode;
-    m_store.setProject(project);
-    m_store.scheduleSave();
+    m_store.editProject(std::nullopt, [&mode](CueProject& project) { project.repeatMode = mode; });
 }
 
 void WorkspaceSessionState::applyProjectSessionState()
@@ -156,12 +148,11 @@ void WorkspaceSessionState::normalizeFadeDurations()
     const double fadeOut = clampedFade(current.fadeOutDuration);
     if (fadeIn == current.fadeInDuration && crossfade == current.crossfadeDuration && fadeOut == current.fadeOutDuration)
         return;
-    CueProject project = current;
-    project.fadeInDuration = fadeIn;
-    project.crossfadeDuration = crossfade;
-    project.fadeOutDuration = fadeOut;
-    m_store.setProject(project);
-    m_store.scheduleSave();
+    m_store.correctProject([=](CueProject& project) {
+        project.fadeInDuration = fadeIn;
+        project.crossfadeDuration = crossfade;
+        project.fadeOutDuration = fadeOut;
+    });
 }
 
 } // namespace quorvel::ui

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Cue.h"
+#include "KeyboardShortcutActionID.h"
+#include "PlaybackProject.h"
+#include "PlaybackStatus.h"
+#include "StoreError.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace quorvel {
+
+class AudioPlaybackController;
+class CueProjectStore;
+
+// Keeps the cue player in step with the open project, so that no window has to: an edit of the
+// loaded cue's gain or the master gain reaches the sound at once; a loaded cue whose trim or
+// file changed is loaded again while it does not sound; a loaded cue that left the project is
+// unloaded while it does not sound. It carries out the nine playback commands, and opening or
+// creating a project resets the player first. The player reads the project through it and the
+// cue it moves on to by itself becomes the selection.
+//
+// Main thread only. The store and the player must outlive the session.
+class PlaybackSession : public QObject, private PlaybackProject {
+    Q_OBJECT
+
+public:
+    // Fade and crossfade lengths longer than this are taken as this.
+    static constexpr double longestFadeDuration = 20.0;
+
+    PlaybackSession(CueProjectStore& store, AudioPlaybackController& player, QObject* parent = nullptr);
+    ~PlaybackSession() override;
+
+    CueProjectStore& store() const { return m_store; }
+    AudioPlaybackController& player() const { return m_player; }
+
+    // The nine playback commands, as the keys, menus and transport buttons give them.
+    void perform(KeyboardShortcutActionID action);
+    // Starts the selected cue, or resumes it when it is the loaded one.
+    void playOrResumeSelected();
+    // Stops and stands by on the first cue of the list (or resets the player when there is none).
+    void stopAndCueFirst();
+    // Stands by on the selected cue at its trim start, paused.
+    void cueAndStop();
+    // Selects the cue after the selected (or loaded) one, wrapping round, and plays or loads it.
+    void advanceToNext(bool playImmediately);
+    // Selects `cue` and starts it afresh (from a seek asked for it, else its trim start).
+    void playCue(const Cue& cue);
+
+    // Deletes the selected cue unless it is the one sounding (the loaded one is unloaded first).
+    void deleteSelectedCue();
+
+    // Reset the player, then create or open the project in the store. The caller has asked the
+    // operator before stopping a cue that sounds.
+    StoreResult createNewProject(const QString& location);
+    StoreResult openProject(const QString& packageLocation);
+    // Close the project in the store (saving it, or first putting its audio back as saved) and,
+    // once it is closed, reset the player.
+    StoreResult closeProject();
+    StoreResult discardChangesAndCloseProject();
+
+private:
+    // PlaybackProject
+    std::optional<Cue> cue(const QUuid& id) const override;
+    QString audioPath(const Cue& cue) const override;
+    double masterVolume() const override;
+    std::optional<QUuid> activePlaylistID() const override;
+    QList<Cue> activePlaylistCues() const override;
+
+    void prepareCue(const Cue& cue, PlaybackStatus status);
+    // What the player has loaded, as the project had it when last seen.
+    void rememberLoadedCue();
+    void followProject();
+
+    CueProjectStore& m_store;
+    AudioPlaybackController& m_player;
+    std::optional<QUuid> m_seenCueID;
+    std::optional<Cue> m_seenCue;
+    double m_seenMasterVolume = 1.0;
+};
+
+} // namespace quorvel
