@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <cmath>
@@ -113,6 +114,11 @@ private slots:
     void cleanup()
     {
         m_rig.reset();
+        // Waveform analyses run on the global pool: let them end and their results arrive while the
+        // application still handles events, so that none is left half-delivered at exit.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
     }
 
     void opensWithTheCueTrimInTheFields()
