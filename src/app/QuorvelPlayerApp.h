@@ -69,6 +69,7 @@ public:
     CueProjectStore& store() { return *m_store; }
     AudioPlaybackController& player() { return *m_player; }
     PlaybackSession& session() { return *m_session; }
+    const audio::AudioEngine& engine() const { return *m_engine; }
     ui::ProjectWindow& projectWindow() { return *m_projectWindow; }
     ui::ApplicationServices& services() { return *m_services; }
     ui::ApplicationCommands& commands() { return *m_commands; }
