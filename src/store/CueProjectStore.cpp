@@ -31,7 +31,7 @@ QString defaultApplicationSupportFolder()
 CueProjectStore::CueProjectStore(const std::optional<QString>& applicationSupportFolder, const MonotonicClock* clock,
                                  QObject* parent)
     : QObject(parent)
-    , m_clock(clock ? clock : &MonotonicClock::system())
+    , m_undo(clock ? *clock : MonotonicClock::system())
 {
     m_supportFolder = FileSystem::joined(FileSystem::standardized(applicationSupportFolder.value_or(defaultApplicationSupportFolder())),
                                          supportFolderName);
@@ -493,10 +493,7 @@ StoreResult CueProjectStore::renameProject(const QString& requestedName)
         m_projectFileURL = ProjectPackageLayout::projectFile(target);
         m_audioDirectory = ProjectPackageLayout::audioFolder(target);
         assignProjectPackageURL(target);
-        for (UndoState& state : m_undoHistory)
-            state.audioDirectory = m_audioDirectory;
-        for (UndoState& state : m_redoHistory)
-            state.audioDirectory = m_audioDirectory;
+        m_undo.relocate(m_audioDirectory);
         m_savedProjectSnapshot = m_project;
         assignHasUnsavedChanges(false);
         incrementLoadRevision();

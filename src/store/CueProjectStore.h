@@ -4,6 +4,7 @@
 #include "MonotonicClock.h"
 #include "ProjectPackageReader.h"
 #include "StoreError.h"
+#include "UndoHistory.h"
 #include "UndoState.h"
 
 #include <QList>
@@ -40,10 +41,8 @@ public:
     static inline const QString placeholderProjectName = QStringLiteral("プロジェクトを開いてください");
     static inline const QString newProjectFallbackName = QStringLiteral("新規プロジェクト");
 
-    // Starts with no project open. The support folder is `applicationSupportFolder` or the
-    // user's XDG data location, plus "Quorvel Player".
     // Changes with the same undo key closer together than this form one undo step.
-    static constexpr std::chrono::milliseconds undoCoalescingWindow{1200};
+    static constexpr std::chrono::milliseconds undoCoalescingWindow = UndoHistory::coalescingWindow;
 
     // Starts with no project open. The support folder is `applicationSupportFolder` or the
     // user's XDG data location, plus "Quorvel Player". `clock` measures the undo combining
@@ -167,10 +166,6 @@ private:
     std::optional<QUuid> restoredSelection() const;
     static CueProject makePlaceholderProject();
 
-    void clearUndoHistory();
-    void clearRedoHistory();
-    void discardUndoSnapshots(qsizetype fromIndex);
-    void resetUndoCoalescing();
     void removeStaleUndoStorage();
     void stageAudioForUndo(const QString& fileName);
     Expected<UndoState, StoreError> transition(const UndoState& target);
@@ -190,6 +185,10 @@ private:
     void assignIsProjectOpen(bool open);
     void assignCanUndo(bool value);
     void assignCanRedo(bool value);
+    // canUndo and canRedo as the history now has them.
+    void publishUndoAvailability();
+    // Drops the whole history and its storage.
+    void clearUndoHistory();
     void assignHasUnsavedChanges(bool value);
     void incrementLoadRevision();
 
@@ -210,11 +209,7 @@ private:
     QString m_fallbackAudioDirectory;
     QString m_projectFileURL;
     QString m_audioDirectory;
-    QList<UndoState> m_undoHistory;
-    QList<UndoState> m_redoHistory;
-    std::optional<QString> m_undoCoalescingKey;
-    std::optional<MonotonicClock::Duration> m_undoCoalescingDate;
-    const MonotonicClock* m_clock;
+    UndoHistory m_undo;
     bool m_isPerformingUndo = false;
     std::optional<CueProject> m_savedProjectSnapshot;
 };

@@ -77,10 +77,11 @@ bool CueProjectStore::importAudioFile(const QString& location)
 
 void CueProjectStore::importAudioFiles(const QStringList& locations)
 {
-    const qsizetype snapshotCount = m_undoHistory.size();
+    const qsizetype snapshotCount = m_undo.undoCount();
     registerUndo();
     if (auto created = FileSystem::createDirectories(m_audioDirectory); !created) {
-        discardUndoSnapshots(snapshotCount);
+        m_undo.discardFrom(snapshotCount);
+        publishUndoAvailability();
         setLastError(importFailedTitle, importAdvice);
         return;
     }
@@ -94,10 +95,12 @@ void CueProjectStore::importAudioFiles(const QStringList& locations)
             failedNames.append(QFileInfo(location).fileName());
     }
 
-    if (importedCount > 0)
+    if (importedCount > 0) {
         scheduleSave();
-    else
-        discardUndoSnapshots(snapshotCount);
+    } else {
+        m_undo.discardFrom(snapshotCount);
+        publishUndoAvailability();
+    }
 
     if (!failedNames.isEmpty())
         setLastError(importedCount == 0 ? importFailedTitle : importPartlyFailedTitle, failedNamesMessage(failedNames));

@@ -14,66 +14,27 @@ namespace quorvel {
 
 void CueProjectStore::registerUndo(const std::optional<QString>& coalescingKey)
 {
-    if (!m_isProjectOpen || m_isPerformingUndo)
+    if (!m_isProjectOpen || m_isPerformingUndo || m_undo.joinsNewestStep(coalescingKey))
         return;
-    const MonotonicClock::Duration now = m_clock->now();
-    if (coalescingKey && m_undoCoalescingKey == coalescingKey && !m_undoHistory.isEmpty() && m_undoCoalescingDate
-        && now - *m_undoCoalescingDate < undoCoalescingWindow) {
-        m_undoCoalescingDate = now;
-        return;
-    }
-
-    clearRedoHistory();
     synchronizeActivePlaylist();
     if (m_project.selectedCueID != m_selectedCueID) {
         m_project.selectedCueID = m_selectedCueID;
         emit projectChanged();
     }
-    m_undoHistory.append(UndoState{makeRandomUuid(), m_project, m_selectedCueID, m_audioDirectory});
-    m_undoCoalescingKey = coalescingKey;
-    m_undoCoalescingDate = now;
-    assignCanUndo(true);
+    m_undo.record(UndoState{makeRandomUuid(), m_project, m_selectedCueID, m_audioDirectory}, coalescingKey);
+    publishUndoAvailability();
 }
 
-void CueProjectStore::resetUndoCoalescing()
+void CueProjectStore::publishUndoAvailability()
 {
-    m_undoCoalescingKey.reset();
-    m_undoCoalescingDate.reset();
-}
-
-void CueProjectStore::clearRedoHistory()
-{
-    for (const UndoState& state : std::as_const(m_redoHistory))
-        (void)FileSystem::removeItem(state.backupFolder());
-    m_redoHistory.clear();
-    assignCanRedo(false);
-}
-
-void CueProjectStore::discardUndoSnapshots(qsizetype fromIndex)
-{
-    if (fromIndex >= m_undoHistory.size())
-        return;
-    for (qsizetype i = fromIndex; i < m_undoHistory.size(); ++i)
-        (void)FileSystem::removeItem(m_undoHistory.at(i).backupFolder());
-    m_undoHistory.resize(fromIndex);
-    assignCanUndo(!m_undoHistory.isEmpty());
-    resetUndoCoalescing();
+    assignCanUndo(m_undo.canUndo());
+    assignCanRedo(m_undo.canRedo());
 }
 
 void CueProjectStore::clearUndoHistory()
 {
-    QSet<QString> storageFolders;
-    for (const UndoState& state : std::as_const(m_undoHistory))
-        storageFolders.insert(UndoState::undoStorageFolder(state.audioDirectory));
-    for (const UndoState& state : std::as_const(m_redoHistory))
-        storageFolders.insert(UndoState::undoStorageFolder(state.audioDirectory));
-    for (const QString& folder : std::as_const(storageFolders))
-        (void)FileSystem::removeItem(folder);
-    m_undoHistory.clear();
-    m_redoHistory.clear();
-    assignCanUndo(false);
-    assignCanRedo(false);
-    resetUndoCoalescing();
+    m_undo.clear();
+    publishUndoAvailability();
 }
 
 void CueProjectStore::removeStaleUndoStorage()
@@ -83,11 +44,11 @@ void CueProjectStore::removeStaleUndoStorage()
 
 void CueProjectStore::stageAudioForUndo(const QString& fileName)
 {
-    if (m_undoHistory.isEmpty() || !FileSystem::itemExists(FileSystem::joined(m_audioDirectory, fileName)))
+    // Staging goes into the step of the deletion itself, the newest one.
+    const std::optional<QString> backupFolder = m_undo.newestBackupFolder();
+    if (!backupFolder || !FileSystem::itemExists(FileSystem::joined(m_audioDirectory, fileName)))
         return;
-    // Staging goes into the snapshot of the deletion itself, the newest one.
-    const QString backupFolder = m_undoHistory.last().backupFolder();
-    if (!AudioFileMoves::moveWithCache(fileName, m_audioDirectory, backupFolder))
+    if (!AudioFileMoves::moveWithCache(fileName, m_audioDirectory, *backupFolder))
         setLastError(QStringLiteral("元に戻す準備ができません"), QStringLiteral("音源ファイルの保存先を確認してください。"));
 }
 
@@ -155,36 +116,28 @@ Expected<UndoState, StoreError> CueProjectStore::transition(const UndoState& tar
 
 StoreResult CueProjectStore::undoLastChange()
 {
-    if (!m_isProjectOpen || m_undoHistory.isEmpty())
+    const std::optional<UndoState> target = m_undo.nextUndo();
+    if (!m_isProjectOpen || !target)
         return {};
-    const UndoState target = m_undoHistory.last();
-    auto reverse = transition(target);
+    auto reverse = transition(*target);
     if (!reverse)
         return reverse.error();
-    m_undoHistory.removeLast();
-    (void)FileSystem::removeItem(target.backupFolder());
-    m_redoHistory.append(std::move(reverse).value());
-    assignCanUndo(!m_undoHistory.isEmpty());
-    assignCanRedo(true);
-    resetUndoCoalescing();
+    m_undo.completeUndo(std::move(reverse).value());
+    publishUndoAvailability();
     incrementLoadRevision();
     return {};
 }
 
 StoreResult CueProjectStore::redoLastChange()
 {
-    if (!m_isProjectOpen || m_redoHistory.isEmpty())
+    const std::optional<UndoState> target = m_undo.nextRedo();
+    if (!m_isProjectOpen || !target)
         return {};
-    const UndoState target = m_redoHistory.last();
-    auto reverse = transition(target);
+    auto reverse = transition(*target);
     if (!reverse)
         return reverse.error();
-    m_redoHistory.removeLast();
-    (void)FileSystem::removeItem(target.backupFolder());
-    m_undoHistory.append(std::move(reverse).value());
-    assignCanUndo(true);
-    assignCanRedo(!m_redoHistory.isEmpty());
-    resetUndoCoalescing();
+    m_undo.completeRedo(std::move(reverse).value());
+    publishUndoAvailability();
     incrementLoadRevision();
     return {};
 }
