@@ -4,7 +4,8 @@
 // the next cue, a hard cut to the next, a fade out to silence; every other round starts with a
 // fade play instead of GO. At the end of the first minute and at the end it reads the process's
 // resident memory, open files and threads and the engine's underflows; it prints them with the
-// growth per hour and the GO times of the first and the last ten GOs.
+// growth per hour (from the first minute, and from the fifth, when every cue has played) and the
+// GO times of the first and the last ten GOs.
 //
 // Goals: every GO answered (sound within 3 s); memory, files and threads flat after the first
 // minute (<= 1 MB growth per hour); the last GOs no slower than the first.
@@ -245,6 +246,14 @@ int main(int argc, char** argv)
         printFigures("start", baselineMinutes, baseline);
         std::fflush(stdout);
     });
+    // Each cue has played (and its waveform been drawn) by the fifth minute: growth from there on
+    // is what a longer show would keep adding.
+    ProcessFigures settled;
+    double settledMinutes = 0;
+    QTimer::singleShot(5 * 60'000, [&] {
+        settled = readFigures(app.engine());
+        settledMinutes = double(elapsed.elapsed()) / 60'000;
+    });
     QTimer minuteReport;
     minuteReport.setInterval(5 * 60'000);
     QObject::connect(&minuteReport, &QTimer::timeout, [&] {
@@ -272,10 +281,15 @@ int main(int argc, char** argv)
     const ProcessFigures end = readFigures(app.engine());
     const double endMinutes = double(elapsed.elapsed()) / 60'000;
     printFigures("end", endMinutes, end);
-    const double hours = std::max(1e-9, (endMinutes - baselineMinutes) / 60);
-    std::printf("growth per hour after the first minute: resident %+.2f MB, open files %+.1f, threads %+.1f\n",
-                (end.residentMegabytes - baseline.residentMegabytes) / hours,
-                double(end.openFiles - baseline.openFiles) / hours, double(end.threads - baseline.threads) / hours);
+    auto printGrowth = [&](const char* after, const ProcessFigures& from, double fromMinutes) {
+        const double hours = std::max(1e-9, (endMinutes - fromMinutes) / 60);
+        std::printf("growth per hour after the %s minute: resident %+.2f MB, open files %+.1f, threads %+.1f\n", after,
+                    (end.residentMegabytes - from.residentMegabytes) / hours,
+                    double(end.openFiles - from.openFiles) / hours, double(end.threads - from.threads) / hours);
+    };
+    printGrowth("first", baseline, baselineMinutes);
+    if (settledMinutes > 0)
+        printGrowth("fifth", settled, settledMinutes);
     const std::vector<double>& go = driver.goMilliseconds();
     std::printf("commands %d; GOs timed %zu, fade plays heard %d, not heard %d\n", driver.steps(), go.size(),
                 driver.fadePlays(), driver.unanswered());
