@@ -92,20 +92,28 @@ std::optional<QString> OscRemoteServer::listen(const OscServerConfiguration& con
     if (std::optional<QString> problem = configuration.problem())
         return problem;
     const QHostAddress address = configuration.hostAddress();
-    auto udp = std::make_unique<QUdpSocket>();
-    // Not shared: a second player on the same port must fail here, not split the datagrams.
-    if (!udp->bind(address, configuration.port, QAbstractSocket::DontShareAddress))
-        return QStringLiteral("cannot listen on %1 port %2 (UDP): %3")
-            .arg(configuration.address)
-            .arg(configuration.port)
-            .arg(udp->errorString());
-    auto tcp = std::make_unique<QTcpServer>();
-    tcp->setMaxPendingConnections(maximumTcpConnections);
-    if (!tcp->listen(address, udp->localPort()))
-        return QStringLiteral("cannot listen on %1 port %2 (TCP): %3")
-            .arg(configuration.address)
-            .arg(udp->localPort())
-            .arg(tcp->errorString());
+    std::unique_ptr<QUdpSocket> udp;
+    std::unique_ptr<QTcpServer> tcp;
+    // Port 0 takes any free UDP port, which TCP may hold already: then another one is tried.
+    for (int attempt = 0; !tcp; ++attempt) {
+        udp = std::make_unique<QUdpSocket>();
+        // Not shared: a second player on the same port must fail here, not split the datagrams.
+        if (!udp->bind(address, configuration.port, QAbstractSocket::DontShareAddress))
+            return QStringLiteral("cannot listen on %1 port %2 (UDP): %3")
+                .arg(configuration.address)
+                .arg(configuration.port)
+                .arg(udp->errorString());
+        tcp = std::make_unique<QTcpServer>();
+        tcp->setMaxPendingConnections(maximumTcpConnections);
+        if (tcp->listen(address, udp->localPort()))
+            break;
+        if (configuration.port != 0 || attempt == 9)
+            return QStringLiteral("cannot listen on %1 port %2 (TCP): %3")
+                .arg(configuration.address)
+                .arg(udp->localPort())
+                .arg(tcp->errorString());
+        tcp.reset();
+    }
     m_configuration = configuration;
     m_udp = std::move(udp);
     m_tcp = std::move(tcp);

@@ -262,8 +262,7 @@ private slots:
             process.start(oscsend, QStringList{"127.0.0.1", QString::number(rig.server.port())} + arguments);
             return process.waitForFinished(10000) && process.exitCode() == 0;
         };
-        QVERIFY(run({"/select/2"}));
-        QVERIFY(run({"/quorvel/cueAndPlay", "f", "1.0"}));
+        QVERIFY(run({"/quorvel/nextCueAndPlay", "f", "1.0"}));
         QTRY_COMPARE(rig.player.playbackStatus(), PlaybackStatus::playing);
         QCOMPARE(rig.player.currentCueID(), rig.store.project().cues.at(1).id);
         QVERIFY(run({"/quorvel/togglePlayback", "i", "0"}));
