@@ -272,7 +272,7 @@ void OscRemoteServer::handleMessage(const OscMessage& message, const Sender& sen
             : m_configuration.passcode.isEmpty() ? QStringLiteral("no passcode is set on this machine")
                                                  : QStringLiteral("wrong passcode");
         if (accepted) {
-            session = m_sessions.heardFrom(sender.key, sender.peer, sender.port);
+            session = m_sessions.heardFrom(sender.key, sender.peer);
             if (session)
                 session->authenticated = true;
             else {
@@ -292,7 +292,7 @@ void OscRemoteServer::handleMessage(const OscMessage& message, const Sender& sen
                QStringLiteral("send /connect with the passcode first"));
         return;
     }
-    session = m_sessions.heardFrom(sender.key, sender.peer, sender.port);
+    session = m_sessions.heardFrom(sender.key, sender.peer);
     if (!session) {
         qCInfo(oscLog).noquote() << QStringLiteral("OSC %1: %2 refused: too many senders").arg(sender.name, message.address);
         answer(sender, overTcp, message.address, QStringLiteral("error"), QStringLiteral("too many senders"));
@@ -307,6 +307,7 @@ void OscRemoteServer::handleMessage(const OscMessage& message, const Sender& sen
         return;
     case OscRequest::Kind::updates:
         session->wantsUpdates = request.enable;
+        session->updatePort = sender.port;
         answer(sender, asked, message.address, QStringLiteral("ok"), request.enable);
         if (request.enable)
             send(sender, OscReplies::update(OscReplies::playerState(m_core.session())));
@@ -356,11 +357,11 @@ void OscRemoteServer::send(const Sender& sender, const QByteArray& packet)
 void OscRemoteServer::sendTo(const OscSession& session, const QByteArray& packet)
 {
     if (const QPointer<QTcpSocket> socket = m_connectionByKey.value(session.key)) {
-        send(Sender{session.key, session.key, session.peer, session.replyPort, socket.data()}, packet);
+        send(Sender{session.key, session.key, session.peer, session.updatePort, socket.data()}, packet);
         return;
     }
     if (m_udp && !session.key.startsWith(QLatin1String("tcp ")))
-        m_udp->writeDatagram(packet, session.peer, session.replyPort);
+        m_udp->writeDatagram(packet, session.peer, session.updatePort);
 }
 
 void OscRemoteServer::playerChanged()

@@ -14,7 +14,7 @@ OscSession* OscSessionTable::find(const QString& key)
     return found == m_sessions.end() ? nullptr : &found.value();
 }
 
-OscSession* OscSessionTable::heardFrom(const QString& key, const QHostAddress& peer, quint16 port)
+OscSession* OscSessionTable::heardFrom(const QString& key, const QHostAddress& peer)
 {
     OscSession* session = find(key);
     if (!session) {
@@ -24,7 +24,6 @@ OscSession* OscSessionTable::heardFrom(const QString& key, const QHostAddress& p
         session->key = key;
         session->peer = peer;
     }
-    session->replyPort = port;
     session->lastHeard = m_clock.now();
     return session;
 }

@@ -16,7 +16,7 @@ namespace quorvel {
 struct OscSession {
     QString key;
     QHostAddress peer;
-    quint16 replyPort = 0; // UDP: the port the sender's last message came from
+    quint16 updatePort = 0; // UDP: the port /updates 1 came from, where updates go
     bool authenticated = false;
     bool wantsReplies = false;
     bool wantsUpdates = false;
@@ -35,9 +35,9 @@ public:
 
     // The live session of `key`, or null.
     OscSession* find(const QString& key);
-    // The session of `key`, opened when there is none, marked as heard from now (with the port
-    // replies go to); null when the table is full.
-    OscSession* heardFrom(const QString& key, const QHostAddress& peer, quint16 port);
+    // The session of `key`, opened when there is none, marked as heard from now; null when the
+    // table is full.
+    OscSession* heardFrom(const QString& key, const QHostAddress& peer);
     void remove(const QString& key);
     void clear() { m_sessions.clear(); }
     // Drops the sessions silent for longer than the limit.

@@ -319,7 +319,7 @@ private slots:
         }
     }
 
-    // A subscriber gets the state at once, then every change.
+    // A subscriber gets the state at once, then every change, whoever made it.
     void updatesFollowThePlayer_data()
     {
         QTest::addColumn<bool>("tcp");
@@ -339,7 +339,9 @@ private slots:
         client.send("/updates", {OscArgument::integer(1)});
         QJsonObject state = client.nextJson("/update");
         QCOMPARE(state.value("state").toString(), QStringLiteral("stopped"));
-        client.send("/quorvel/togglePlayback");
+        // Fired by another sender on this machine (from another port): updates still come here.
+        Client other(false, localHost, rig.server.port());
+        other.send("/quorvel/togglePlayback");
         state = client.nextJson("/update");
         QCOMPARE(state.value("state").toString(), QStringLiteral("playing"));
         QCOMPARE(state.value("cue").toObject(), (QJsonObject{{"number", 1}, {"name", "Intro"}}));
