@@ -15,18 +15,18 @@ using namespace quorvel;
 namespace {
 
 // "i1", "f0.25", "d-6", "h2", "T", "F", "N", "s:text" as one argument each.
-QList<OscArgument> arguments(const QStringList& specs)
+QList<OscArgument> arguments(const QStringList& written)
 {
     QList<OscArgument> list;
-    for (const QString& spec : specs) {
-        const char type = spec.at(0).toLatin1();
+    for (const QString& text : written) {
+        const char type = text.at(0).toLatin1();
         OscArgument argument{type, std::nullopt, {}};
         if (type == 's')
-            argument.text = spec.mid(2);
+            argument.text = text.mid(2);
         else if (type == 'T' || type == 'F')
             argument.number = type == 'T' ? 1.0 : 0.0;
         else if (type != 'N')
-            argument.number = spec.mid(1).toDouble();
+            argument.number = text.mid(1).toDouble();
         list.append(argument);
     }
     return list;

@@ -179,15 +179,6 @@ private:
         return OscServerConfiguration{true, QStringLiteral("127.0.0.1"), 0, passcode};
     }
 
-    static int selectedNumber(const Rig& rig)
-    {
-        const QList<Cue>& cues = rig.store.project().cues;
-        for (qsizetype i = 0; i < cues.size(); ++i)
-            if (cues.at(i).id == rig.store.selectedCueID())
-                return int(i) + 1;
-        return 0;
-    }
-
 private slots:
     void initTestCase() { QVERIFY(writeShow()); }
 
