@@ -3,10 +3,12 @@
 // with sound read from the sink's monitor by a low-latency recording stream. Beside it, measured
 // the same way in the same run, the floor: a minimal client that switches an already open stream
 // with the smallest buffer the server grants from silence to a tone. And the first GO after the
-// show was opened, with nothing prepared (a fresh player process each time).
+// show was opened, with nothing prepared (a fresh player process each time). And GO from a show
+// controller: the same player listening with --osc, fired by one UDP datagram for the
+// togglePlayback action's address, alternating with the pipe's GO so that both see the same load.
 //
 // Goals: GO median <= 4 ms, p90 <= 6 ms, median within 2.5x of the floor's; the first GO's median
-// at most 5 ms above the GO median. The load average is printed beside the figures: on a shared
+// at most 5 ms above the GO median; the OSC GO's median within 1.2x of the pipe's. The load average is printed beside the figures: on a shared
 // machine they mean little without it.
 //
 // Usage: bench_go_end_to_end [TRIALS [FIRST_GO_TRIALS]]   (default 40 and 10; needs PULSE_SERVER
@@ -18,11 +20,13 @@
 #include "CueProjectStore.h"
 #include "MinimalToneClient.h"
 #include "MonitorCapture.h"
+#include "OscMessage.h"
 #include "PulseAudioBackend.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QUdpSocket>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -85,11 +89,11 @@ void send(QProcess& player, const char* line)
     (void)player.waitForBytesWritten(1000);
 }
 
-QProcess* startPlayer(const QString& package, QObject* parent)
+QProcess* startPlayer(const QString& package, QObject* parent, const QStringList& options = {})
 {
     auto* player = new QProcess(parent);
     player->setProcessChannelMode(qEnvironmentVariableIsSet("GO_TRACE") ? QProcess::ForwardedChannels : QProcess::ForwardedErrorChannel);
-    player->start(QStringLiteral(QUORVEL_PLAYER_BINARY), {QStringLiteral("play"), package});
+    player->start(QStringLiteral(QUORVEL_PLAYER_BINARY), QStringList{QStringLiteral("play"), package} + options);
     if (!player->waitForStarted(5000))
         bench::fail(QStringLiteral("cannot start the player"));
     return player;
@@ -178,22 +182,41 @@ int main(int argc, char* argv[])
         floor.loadAfter = loadAverage();
     }
 
-    // GO on the prepared cue of a running show.
+    // GO on the prepared cue of a running show, from the pipe and over OSC in turn.
     Series go;
+    Series osc;
     {
-        QProcess* player = startPlayer(package, &app);
+        quint16 port = 0;
+        {
+            QUdpSocket probe;
+            if (!probe.bind(QHostAddress::LocalHost, 0))
+                bench::fail(QStringLiteral("no free UDP port"));
+            port = probe.localPort();
+        }
+        QProcess* player = startPlayer(package, &app, {QStringLiteral("--osc"), QStringLiteral("127.0.0.1:%1").arg(port)});
+        QUdpSocket controller;
+        const QByteArray oscGo = OscPackets::encode(OscMessage{QStringLiteral("/quorvel/togglePlayback"), {}});
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         go.loadBefore = loadAverage();
+        osc.loadBefore = go.loadBefore;
         for (int i = -3; i < trials; ++i) {
             send(*player, "stop");  // the first cue, prepared at its start
             settle();
             const double ms = timeToSound(*capture, "GO", [&] { send(*player, "togglePlayback"); });
-            if (i >= 0)
+            send(*player, "stop");
+            settle();
+            const double oscMs = timeToSound(*capture, "OSC GO", [&] {
+                controller.writeDatagram(oscGo, QHostAddress::LocalHost, port);
+            });
+            if (i >= 0) {
                 go.ms.push_back(ms);
-            else
-                std::printf("warm-up GO %d: %.2f ms\n", i + 4, ms);
+                osc.ms.push_back(oscMs);
+            } else {
+                std::printf("warm-up GO %d: %.2f ms, over OSC %.2f ms\n", i + 4, ms, oscMs);
+            }
         }
         go.loadAfter = loadAverage();
+        osc.loadAfter = go.loadAfter;
         quit(player);
     }
 
@@ -214,14 +237,17 @@ int main(int argc, char* argv[])
 
     print("floor (minimal client)", floor);
     print("GO, prepared cue", go);
+    print("GO over OSC (UDP)", osc);
     if (firstTrials > 0)
         print("first GO after opening", first);
     const double ratio = bench::median(go.ms) / std::max(bench::median(floor.ms), 1e-9);
     const double firstExtra = bench::median(first.ms) - bench::median(go.ms);
     std::printf("GO median / floor median = %.2f (goal <= 2.5)\n", ratio);
+    const double oscRatio = bench::median(osc.ms) / std::max(bench::median(go.ms), 1e-9);
+    std::printf("OSC GO median / GO median = %.2f (goal <= 1.2)\n", oscRatio);
     if (firstTrials > 0)
         std::printf("first GO median - GO median = %.2f ms (goal <= 5)\n", firstExtra);
-    const bool met = bench::median(go.ms) <= 4.0 && bench::percentile(go.ms, 90) <= 6.0 && ratio <= 2.5
+    const bool met = bench::median(go.ms) <= 4.0 && bench::percentile(go.ms, 90) <= 6.0 && ratio <= 2.5 && oscRatio <= 1.2
         && (firstTrials == 0 || firstExtra <= 5.0);
     std::printf("%s\n", met ? "all goals met" : "some goals missed");
     return 0;

@@ -6,7 +6,7 @@ target_link_libraries(bench_engine_throughput PRIVATE quorvel_audio)
 # GO at the speaker through the terminal player and the sound server, against a minimal client.
 add_executable(bench_go_end_to_end ${CMAKE_CURRENT_LIST_DIR}/bench_go_end_to_end.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MonitorCapture.h ${CMAKE_CURRENT_LIST_DIR}/MinimalToneClient.h)
-target_link_libraries(bench_go_end_to_end PRIVATE quorvel_audio quorvel_store PkgConfig::PULSE)
+target_link_libraries(bench_go_end_to_end PRIVATE quorvel_audio quorvel_store quorvel_remote_osc Qt6::Network PkgConfig::PULSE)
 target_compile_definitions(bench_go_end_to_end PRIVATE QUORVEL_PLAYER_BINARY="$<TARGET_FILE:quorvel-player>")
 add_dependencies(bench_go_end_to_end quorvel-player)
 # The same on native PipeWire: its own floor client and monitor, STOP and dropouts under stress.

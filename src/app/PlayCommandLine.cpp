@@ -8,6 +8,9 @@
 #include "DecodingLibrary.h"
 #include "DecodingWarmUp.h"
 #include "InputLineReader.h"
+#include "OscRemoteServer.h"
+#include "OscServerConfiguration.h"
+#include "PlaybackCommandCore.h"
 #include "OperatorSession.h"
 #include "RepeatMode.h"
 #include "SubcommandArguments.h"
@@ -16,6 +19,7 @@
 
 #include <QDir>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QEventLoop>
 #include <QTemporaryDir>
 
@@ -32,7 +36,18 @@ struct Options {
     std::optional<QString> playlist;
     std::optional<QString> device;
     std::optional<RepeatMode> repeat;
+    std::optional<OscServerConfiguration> osc;
 };
+
+// The passcode for remote senders is the machine's, as the window application keeps it.
+OscServerConfiguration machineOscConfiguration()
+{
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
+                             QStringLiteral("QuorvelPlayer"));
+    OscServerConfiguration configuration;
+    configuration.passcode = OscServerConfiguration::load(settings).passcode;
+    return configuration;
+}
 
 int usage(QTextStream& err)
 {
@@ -44,14 +59,20 @@ int usage(QTextStream& err)
 std::optional<Options> parse(const QStringList& arguments)
 {
     const std::optional<SubcommandArguments> parsed = SubcommandArguments::parse(
-        arguments, {QStringLiteral("--playlist"), QStringLiteral("--device"), QStringLiteral("--repeat")});
+        arguments, {QStringLiteral("--playlist"), QStringLiteral("--device"), QStringLiteral("--repeat"),
+                    QStringLiteral("--osc")});
     if (!parsed)
         return std::nullopt;
     Options options{parsed->positional, parsed->option(QStringLiteral("--playlist")),
-                    parsed->option(QStringLiteral("--device")), std::nullopt};
+                    parsed->option(QStringLiteral("--device")), std::nullopt, std::nullopt};
     if (const std::optional<QString> repeat = parsed->option(QStringLiteral("--repeat"))) {
         options.repeat = repeatModeFromRawValue(*repeat);
         if (!options.repeat)
+            return std::nullopt;
+    }
+    if (const std::optional<QString> osc = parsed->option(QStringLiteral("--osc"))) {
+        options.osc = OscServerConfiguration::withListenArgument(*osc, machineOscConfiguration());
+        if (!options.osc)
             return std::nullopt;
     }
     return options;
@@ -69,7 +90,7 @@ std::optional<QUuid> playlistNamed(const CueProject& project, const QString& nam
 
 QStringList usageLines()
 {
-    return {QStringLiteral("quorvel-player play PACKAGE [--playlist NAME] [--device UID] [--repeat off|one|all]")};
+    return {QStringLiteral("quorvel-player play PACKAGE [--playlist NAME] [--device UID] [--repeat off|one|all] [--osc [ADDRESS:]PORT]")};
 }
 
 bool isSubcommand(const QStringList& arguments)
@@ -128,6 +149,12 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
     }
 
     PlaybackSession playback(store, player);
+    PlaybackCommandCore commands(playback);
+    OscRemoteServer oscServer(commands);
+    if (options->osc) {
+        if (const std::optional<QString> problem = oscServer.listen(*options->osc))
+            return reportFailure(err, QStringLiteral("OSC: ") + *problem);
+    }
     OperatorSession session(playback, out, err);
     InputLineReader input(STDIN_FILENO);
     QEventLoop loop;
@@ -144,6 +171,9 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
             finish();
     });
     QObject::connect(&input, &InputLineReader::finished, &loop, [&] {
+        // A player fired remotely goes on without a terminal, until "quit" or a signal ends it.
+        if (options->osc)
+            return;
         inputEnded = true;
         if (!player.isPlaying())
             finish();

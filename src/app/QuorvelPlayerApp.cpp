@@ -10,6 +10,9 @@
 #include "DecodingLibrary.h"
 #include "DecodingWarmUp.h"
 #include "KeyboardShortcutPreferences.h"
+#include "OscRemoteServer.h"
+#include "OscServerConfiguration.h"
+#include "PlaybackCommandCore.h"
 #include "PlaybackCommandState.h"
 #include "PlaybackSession.h"
 #include "ProjectFileActions.h"
@@ -54,6 +57,9 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, std::future<audio::Audio
     m_devices = std::make_unique<SystemOutputDeviceHardware>(backend.pulse, backend.pipewire);
     m_player = std::make_unique<AudioPlaybackController>(*m_engine, *m_scheduler, *m_devices);
     m_session = std::make_unique<PlaybackSession>(*m_store, *m_player);
+    m_commandCore = std::make_unique<PlaybackCommandCore>(*m_session);
+    m_oscServer = std::make_unique<OscRemoteServer>(*m_commandCore);
+    startRemoteControl();
     m_commandState = std::make_unique<PlaybackCommandState>(*m_player);
 
     m_prompts = std::make_unique<ui::QtUserPrompts>();
@@ -86,10 +92,21 @@ QuorvelPlayerApp::~QuorvelPlayerApp()
     // before the application goes.
     m_player->reset();
     audio::DecodingLibrary::waitForBackgroundLoad();
+    m_oscServer.reset();
     m_delegate.reset();
     m_commands.reset();
     m_windows.reset();
     m_projectWindow.reset();
+}
+
+void QuorvelPlayerApp::startRemoteControl()
+{
+    const OscServerConfiguration osc = OscServerConfiguration::load(m_settings);
+    if (!osc.enabled)
+        return;
+    // Told on the terminal; the player goes on without remote control.
+    if (const std::optional<QString> problem = m_oscServer->listen(osc))
+        QTextStream(stderr) << "quorvel-player: OSC: " << *problem << '\n';
 }
 
 void QuorvelPlayerApp::start(const std::optional<QString>& package, std::optional<ProjectRequest> request)

@@ -19,6 +19,8 @@ namespace quorvel {
 class AudioPlaybackController;
 class CueProjectStore;
 class KeyboardShortcutPreferences;
+class OscRemoteServer;
+class PlaybackCommandCore;
 class PlaybackCommandState;
 class PlaybackSession;
 class SystemOutputDeviceHardware;
@@ -70,11 +72,16 @@ public:
     AudioPlaybackController& player() { return *m_player; }
     PlaybackSession& session() { return *m_session; }
     const audio::AudioEngine& engine() const { return *m_engine; }
+    PlaybackCommandCore& commandCore() { return *m_commandCore; }
+    OscRemoteServer& oscServer() { return *m_oscServer; }
     ui::ProjectWindow& projectWindow() { return *m_projectWindow; }
     ui::ApplicationServices& services() { return *m_services; }
     ui::ApplicationCommands& commands() { return *m_commands; }
 
 private:
+    // The OSC server listens when the machine's settings turn it on (off by default).
+    void startRemoteControl();
+
     QSettings& m_settings;
     std::unique_ptr<CueProjectStore> m_store;
     std::unique_ptr<KeyboardShortcutPreferences> m_shortcutPreferences;
@@ -84,6 +91,8 @@ private:
     std::unique_ptr<SystemOutputDeviceHardware> m_devices;
     std::unique_ptr<AudioPlaybackController> m_player;
     std::unique_ptr<PlaybackSession> m_session;
+    std::unique_ptr<PlaybackCommandCore> m_commandCore;
+    std::unique_ptr<OscRemoteServer> m_oscServer;
     std::unique_ptr<PlaybackCommandState> m_commandState;
     std::unique_ptr<ui::QtUserPrompts> m_prompts;
     std::unique_ptr<ui::ApplicationServices> m_services;

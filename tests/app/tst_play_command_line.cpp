@@ -16,6 +16,8 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QUdpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -121,6 +123,14 @@ private:
     }
 
     QString binary() const { return QStringLiteral(QUORVEL_PLAYER_BINARY); }
+
+    // The player's environment with settings of its own (no passcode, OSC off), not this user's.
+    QProcessEnvironment withoutMachineSettings() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        return environment;
+    }
 
 private slots:
     void initTestCase() { QVERIFY(writeShow()); }
@@ -243,6 +253,44 @@ private slots:
         QCOMPARE(folderContents(m_package), before);
     }
 
+    // A headless player fired by a show controller over OSC (liblo's oscsend): it goes on after
+    // its input has ended, until a signal ends it.
+    void playsFiredOverOsc()
+    {
+        const QString oscsend = QStandardPaths::findExecutable(QStringLiteral("oscsend"));
+        if (oscsend.isEmpty())
+            QSKIP("oscsend (liblo-tools) is not installed");
+        quint16 port = 0;
+        {
+            QUdpSocket probe;
+            QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+            port = probe.localPort();
+        }
+        QProcess process;
+        process.setProcessEnvironment(withoutMachineSettings());
+        process.start(binary(), QStringList{"play", m_package, "--osc", QStringLiteral("127.0.0.1:%1").arg(port)});
+        QVERIFY(process.waitForStarted());
+        process.closeWriteChannel();
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains("OSC: listening on 127.0.0.1 port"),
+                                 20000);
+        const auto send = [&](const QString& address) {
+            QProcess sender;
+            sender.start(oscsend, {"127.0.0.1", QString::number(port), address});
+            return sender.waitForFinished(10000) && sender.exitCode() == 0;
+        };
+        QByteArray out;
+        QVERIFY(send("/quorvel/togglePlayback"));
+        QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).contains("playing 1 Intro\n"), 20000);
+        QVERIFY(send("/quorvel/togglePlayback"));
+        QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).contains("paused 1 Intro\n"), 20000);
+        QCOMPARE(process.state(), QProcess::Running);
+        process.terminate();
+        QVERIFY(process.waitForFinished(20000));
+        err += process.readAllStandardError();
+        QVERIFY2(err.contains("/quorvel/togglePlayback -> togglePlayback: performed"), err.constData());
+    }
+
     void refusesWhatItCannotUse_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -257,6 +305,10 @@ private slots:
         QTest::newRow("unknown device") << QStringList{"PACKAGE", "--device", "no-such-sink"} << 1
                                         << "no-such-sink: 出力先が見つかりません";
         QTest::newRow("not a package") << QStringList{"/nonexistent/Show.qvp"} << 1 << "";
+        QTest::newRow("OSC port not a number") << QStringList{"PACKAGE", "--osc", "loud"} << 2 << "usage:";
+        QTest::newRow("OSC on every address without a passcode")
+            << QStringList{"PACKAGE", "--osc", "0.0.0.0:53999"} << 1
+            << "OSC: refusing to listen on 0.0.0.0: any address other than loopback (127.0.0.1) needs a passcode";
     }
 
     void refusesWhatItCannotUse()
@@ -267,6 +319,7 @@ private slots:
 
         arguments.replaceInStrings(QStringLiteral("PACKAGE"), m_package);
         QProcess process;
+        process.setProcessEnvironment(withoutMachineSettings());
         process.start(binary(), QStringList{"play"} + arguments);
         QVERIFY(process.waitForStarted());
         process.closeWriteChannel();

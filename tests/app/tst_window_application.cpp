@@ -7,6 +7,8 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QUdpSocket>
 #include <QtTest>
 
 using namespace quorvel;
@@ -206,14 +208,27 @@ private slots:
         QVERIFY(application.waitForFinished(30000));
     }
 
-    // Space in the project window plays the selected cue at once; Space again stops the sound.
-    void spaceFiresTheCueAndStopsIt()
+    // Space in the project window plays the selected cue at once; Space again stops the sound. The
+    // same from a show controller on this machine over OSC (liblo's oscsend), with the OSC server
+    // turned on in the machine's settings.
+    void firesTheCueAndStopsIt_data()
     {
+        QTest::addColumn<bool>("overOsc");
+        QTest::newRow("space key") << false;
+        QTest::newRow("OSC") << true;
+    }
+
+    void firesTheCueAndStopsIt()
+    {
+        QFETCH(bool, overOsc);
         VirtualDisplay display;
         if (display.name().isEmpty())
             QSKIP("Xvfb is not available");
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("xdotool is not available");
+        const QString oscsend = QStandardPaths::findExecutable(QStringLiteral("oscsend"));
+        if (overOsc && oscsend.isEmpty())
+            QSKIP("oscsend (liblo-tools) is not installed");
         QTemporaryDir home;
         PrivateSoundServer sound(home.filePath(QStringLiteral("sound")));
         if (sound.server().isEmpty())
@@ -224,6 +239,23 @@ private slots:
         QProcessEnvironment environment = freshUserEnvironment(home.path(), display.name());
         environment.insert(QStringLiteral("PULSE_SERVER"), sound.server());
         qputenv("PULSE_SERVER", sound.server().toUtf8());
+        quint16 port = 0;
+        if (overOsc) {
+            QUdpSocket probe;
+            QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+            port = probe.localPort();
+            QSettings machine(home.filePath(QStringLiteral("config/Quorvel/QuorvelPlayer.ini")), QSettings::IniFormat);
+            machine.setValue(QStringLiteral("remote/osc/enabled"), true);
+            machine.setValue(QStringLiteral("remote/osc/port"), port);
+        }
+        const auto fire = [&]() -> bool {
+            if (!overOsc)
+                return bool(xdotool(display.name(), {QStringLiteral("key"), QStringLiteral("space")}));
+            QProcess sender;
+            sender.start(oscsend, {QStringLiteral("127.0.0.1"), QString::number(port),
+                                   QStringLiteral("/quorvel/togglePlayback"), QStringLiteral("i"), QStringLiteral("1")});
+            return sender.waitForFinished(10000) && sender.exitCode() == 0;
+        };
         MonitorTap tap(QStringLiteral("stage"));
         QVERIFY(tap.isRecording());
 
@@ -235,14 +267,16 @@ private slots:
         QVERIFY(tap.waitForLevel(0.0, 1e-4, 0.2, 5000));
 
         QVERIFY(xdotool(display.name(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
-        QVERIFY(xdotool(display.name(), {QStringLiteral("key"), QStringLiteral("space")}));
+        QVERIFY(fire());
         QVERIFY2(tap.waitForLevel(0.25, 0.01, 0.1, 5000), qPrintable(QString::number(tap.recentPeak(0.1))));
 
-        QVERIFY(xdotool(display.name(), {QStringLiteral("key"), QStringLiteral("space")}));
+        QVERIFY(fire());
         QVERIFY2(tap.waitForLevel(0.0, 1e-4, 0.1, 5000), qPrintable(QString::number(tap.recentPeak(0.1))));
 
         application.terminate();
         QVERIFY(application.waitForFinished(30000));
+        if (overOsc)
+            QVERIFY(application.readAllStandardError().contains("/quorvel/togglePlayback -> togglePlayback: performed"));
     }
 };
 
