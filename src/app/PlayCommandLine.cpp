@@ -4,7 +4,10 @@
 #include "AudioEngine.h"
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
+#include "GoGuard.h"
+#include "PlaybackCommandCore.h"
 #include "PlaybackSession.h"
+#include "UserSettings.h"
 #include "DecodingLibrary.h"
 #include "DecodingWarmUp.h"
 #include "InputLineReader.h"
@@ -16,6 +19,7 @@
 
 #include <QDir>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QEventLoop>
 #include <QTemporaryDir>
 
@@ -128,7 +132,11 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
     }
 
     PlaybackSession playback(store, player);
-    OperatorSession session(playback, out, err);
+    PlaybackCommandCore commands(playback);
+    // The machine's GO guard holds for the pipe as for the window.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, UserSettings::organization, UserSettings::application);
+    commands.goGuard().setMinimumInterval(GoGuard::storedInterval(settings));
+    OperatorSession session(commands, out, err);
     InputLineReader input(STDIN_FILENO);
     QEventLoop loop;
     bool inputEnded = false;

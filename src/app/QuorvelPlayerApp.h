@@ -19,6 +19,7 @@ namespace quorvel {
 class AudioPlaybackController;
 class CueProjectStore;
 class KeyboardShortcutPreferences;
+class PlaybackCommandCore;
 class PlaybackCommandState;
 class PlaybackSession;
 class SystemOutputDeviceHardware;
@@ -42,6 +43,7 @@ class QuorvelApplicationDelegate;
 // player, the command state over that player and the shortcut preferences), the project window
 // with its menus and key monitor, and opens the packages the system hands it. Lives as long as
 // the process's event loop.
+
 class QuorvelPlayerApp : public QObject {
     Q_OBJECT
 
@@ -69,6 +71,8 @@ public:
     CueProjectStore& store() { return *m_store; }
     AudioPlaybackController& player() { return *m_player; }
     PlaybackSession& session() { return *m_session; }
+    // The one entry point of playback commands, for the remote controls.
+    PlaybackCommandCore& commandCore() { return *m_commandCore; }
     ui::ProjectWindow& projectWindow() { return *m_projectWindow; }
     ui::ApplicationServices& services() { return *m_services; }
     ui::ApplicationCommands& commands() { return *m_commands; }
@@ -83,6 +87,7 @@ private:
     std::unique_ptr<SystemOutputDeviceHardware> m_devices;
     std::unique_ptr<AudioPlaybackController> m_player;
     std::unique_ptr<PlaybackSession> m_session;
+    std::unique_ptr<PlaybackCommandCore> m_commandCore;
     std::unique_ptr<PlaybackCommandState> m_commandState;
     std::unique_ptr<ui::QtUserPrompts> m_prompts;
     std::unique_ptr<ui::ApplicationServices> m_services;
