@@ -12,6 +12,9 @@ namespace quorvel {
 
 namespace {
 
+// Who sent a command, as the remote command log names it.
+const QString pipeSender = QStringLiteral("stdin");
+
 QString statusWord(PlaybackStatus status)
 {
     switch (status) {
@@ -51,7 +54,9 @@ OperatorSession::Outcome OperatorSession::handleLine(const QString& line)
         return Outcome::quit;
 
     if (const std::optional<KeyboardShortcutActionID> action = KeyboardShortcutActions::fromRawValue(command)) {
-        m_commands.submit(PlaybackCommand::fromAction(*action, PlaybackCommandSource::pipe));
+        PlaybackCommand given = PlaybackCommand::fromAction(*action, PlaybackCommandSource::pipe);
+        given.sender = pipeSender;
+        m_commands.submit(given);
     } else if (command.startsWith(QStringLiteral("select "))) {
         selectCue(command.mid(7).trimmed());
     } else {
@@ -69,6 +74,7 @@ void OperatorSession::selectCue(const QString& argument)
     const int number = argument.toInt(&isNumber);
     PlaybackCommand select = PlaybackCommand::of(PlaybackCommand::Kind::selectCue, PlaybackCommandSource::pipe);
     select.cueNumber = number;
+    select.sender = pipeSender;
     if (!isNumber || m_commands.submit(select) == PlaybackCommandOutcome::refused) {
         m_err << "select: no cue " << argument << " (the playlist has " << cues.size() << " cues)\n";
         m_err.flush();

@@ -218,6 +218,7 @@ private slots:
         QStringList logged;
         for (const RemoteCommandLog::Entry& entry : rig.commands.remoteLog().entries()) {
             QCOMPARE(entry.source, PlaybackCommandSource::pipe);
+            QCOMPARE(entry.sender, QStringLiteral("stdin"));
             logged << entry.command + QLatin1Char(' ') + PlaybackCommands::outcomeName(entry.outcome);
         }
         QCOMPARE(logged, (QStringList{"selectCue 2 performed", "togglePlayback performed", "selectCue 9 refused",
