@@ -3,6 +3,7 @@
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
 #include "KeyboardShortcutActionID.h"
+#include "PlaybackCommandCore.h"
 #include "PlaybackSession.h"
 
 #include <QTimer>
@@ -10,6 +11,9 @@
 namespace quorvel {
 
 namespace {
+
+// Who sent a command, as the remote command log names it.
+const QString pipeSender = QStringLiteral("stdin");
 
 QString statusWord(PlaybackStatus status)
 {
@@ -23,11 +27,11 @@ QString statusWord(PlaybackStatus status)
 
 } // namespace
 
-OperatorSession::OperatorSession(PlaybackSession& playback, QTextStream& out, QTextStream& err, QObject* parent)
+OperatorSession::OperatorSession(PlaybackCommandCore& commands, QTextStream& out, QTextStream& err, QObject* parent)
     : QObject(parent)
-    , m_playback(playback)
-    , m_store(playback.store())
-    , m_player(playback.player())
+    , m_commands(commands)
+    , m_store(commands.session().store())
+    , m_player(commands.session().player())
     , m_out(out)
     , m_err(err)
     , m_reportedStatus(m_player.playbackStatus())
@@ -50,7 +54,9 @@ OperatorSession::Outcome OperatorSession::handleLine(const QString& line)
         return Outcome::quit;
 
     if (const std::optional<KeyboardShortcutActionID> action = KeyboardShortcutActions::fromRawValue(command)) {
-        m_playback.perform(*action);
+        PlaybackCommand given = PlaybackCommand::fromAction(*action, PlaybackCommandSource::pipe);
+        given.sender = pipeSender;
+        m_commands.submit(given);
     } else if (command.startsWith(QStringLiteral("select "))) {
         selectCue(command.mid(7).trimmed());
     } else {
@@ -66,12 +72,13 @@ void OperatorSession::selectCue(const QString& argument)
     const QList<Cue>& cues = m_store.project().cues;
     bool isNumber = false;
     const int number = argument.toInt(&isNumber);
-    if (!isNumber || number < 1 || number > cues.size()) {
+    PlaybackCommand select = PlaybackCommand::of(PlaybackCommand::Kind::selectCue, PlaybackCommandSource::pipe);
+    select.cueNumber = number;
+    select.sender = pipeSender;
+    if (!isNumber || m_commands.submit(select) == PlaybackCommandOutcome::refused) {
         m_err << "select: no cue " << argument << " (the playlist has " << cues.size() << " cues)\n";
         m_err.flush();
-        return;
     }
-    m_store.setSelectedCueID(cues.at(number - 1).id);
 }
 
 QString OperatorSession::stateLine() const

@@ -13,11 +13,12 @@ namespace quorvel {
 
 class AudioPlaybackController;
 class CueProjectStore;
-class PlaybackSession;
+class PlaybackCommandCore;
 
 // Drives the cue player from text commands, one per line, as an operator at a terminal or a
 // show-control system at the other end of a pipe would: the nine playback actions by their raw
-// values, "select N" (the N-th cue of the playlist, from 1) and "quit". Whenever the playback
+// values, "select N" (the N-th cue of the playlist, from 1) and "quit". Commands go through the
+// command core as the pipe's, so the GO guard and the remote command log see them. Whenever the playback
 // status or the loaded cue changes it writes one line, "<status> <cue number or 0> <cue name>";
 // playback errors go to the error stream as the player's title and message. Main thread only.
 class OperatorSession : public QObject {
@@ -26,7 +27,7 @@ class OperatorSession : public QObject {
 public:
     enum class Outcome { carryOn, quit };
 
-    OperatorSession(PlaybackSession& playback, QTextStream& out, QTextStream& err, QObject* parent = nullptr);
+    OperatorSession(PlaybackCommandCore& commands, QTextStream& out, QTextStream& err, QObject* parent = nullptr);
 
     // Runs one command and reports what it changed. Blank lines are ignored; an unknown command
     // or a bad cue number is reported on the error stream and changes nothing.
@@ -42,7 +43,7 @@ private:
     void selectCue(const QString& argument);
     void reportSoon();
 
-    PlaybackSession& m_playback;
+    PlaybackCommandCore& m_commands;
     CueProjectStore& m_store;
     AudioPlaybackController& m_player;
     QTextStream& m_out;

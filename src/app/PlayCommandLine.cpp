@@ -4,7 +4,10 @@
 #include "AudioEngine.h"
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
+#include "GoGuard.h"
+#include "PlaybackCommandCore.h"
 #include "PlaybackSession.h"
+#include "UserSettings.h"
 #include "DecodingLibrary.h"
 #include "DecodingWarmUp.h"
 #include "InputLineReader.h"
@@ -42,8 +45,8 @@ struct Options {
 // The passcode for remote senders is the machine's, as the window application keeps it.
 OscServerConfiguration machineOscConfiguration()
 {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
-                             QStringLiteral("QuorvelPlayer"));
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, UserSettings::organization,
+                             UserSettings::application);
     OscServerConfiguration configuration;
     configuration.passcode = OscServerConfiguration::load(settings).passcode;
     return configuration;
@@ -150,12 +153,15 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
 
     PlaybackSession playback(store, player);
     PlaybackCommandCore commands(playback);
+    // The machine's GO guard holds for the pipe as for the window.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, UserSettings::organization, UserSettings::application);
+    commands.goGuard().setMinimumInterval(GoGuard::storedInterval(settings));
     OscRemoteServer oscServer(commands);
     if (options->osc) {
         if (const std::optional<QString> problem = oscServer.listen(*options->osc))
             return reportFailure(err, QStringLiteral("OSC: ") + *problem);
     }
-    OperatorSession session(playback, out, err);
+    OperatorSession session(commands, out, err);
     InputLineReader input(STDIN_FILENO);
     QEventLoop loop;
     bool inputEnded = false;

@@ -9,6 +9,7 @@
 #include "CueProjectStore.h"
 #include "DecodingLibrary.h"
 #include "DecodingWarmUp.h"
+#include "GoGuard.h"
 #include "KeyboardShortcutPreferences.h"
 #include "OscRemoteServer.h"
 #include "OscServerConfiguration.h"
@@ -58,13 +59,15 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, std::future<audio::Audio
     m_player = std::make_unique<AudioPlaybackController>(*m_engine, *m_scheduler, *m_devices);
     m_session = std::make_unique<PlaybackSession>(*m_store, *m_player);
     m_commandCore = std::make_unique<PlaybackCommandCore>(*m_session);
+    m_commandCore->goGuard().setMinimumInterval(GoGuard::storedInterval(m_settings));
     m_oscServer = std::make_unique<OscRemoteServer>(*m_commandCore);
     startRemoteControl();
     m_commandState = std::make_unique<PlaybackCommandState>(*m_player);
 
     m_prompts = std::make_unique<ui::QtUserPrompts>();
     m_services = std::make_unique<ui::ApplicationServices>(ui::ApplicationServices{
-        *m_store, *m_player, *m_session, *m_commandState, *m_shortcutPreferences, *m_prompts, *m_scheduler, m_settings});
+        *m_store, *m_player, *m_session, *m_commandCore, *m_commandState, *m_shortcutPreferences, *m_prompts,
+        *m_scheduler, m_settings});
     m_windows = std::make_unique<ui::ApplicationWindows>(*m_services);
     m_projectWindow = std::make_unique<ui::ProjectWindow>(*m_services);
     m_windows->setProjectWindow(m_projectWindow.get());

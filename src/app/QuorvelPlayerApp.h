@@ -44,6 +44,7 @@ class QuorvelApplicationDelegate;
 // player, the command state over that player and the shortcut preferences), the project window
 // with its menus and key monitor, and opens the packages the system hands it. Lives as long as
 // the process's event loop.
+
 class QuorvelPlayerApp : public QObject {
     Q_OBJECT
 

@@ -8,6 +8,7 @@
 #include "QuorvelPlayerApp.h"
 #include "RenderCommandLine.h"
 #include "SingleInstanceChannel.h"
+#include "UserSettings.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -104,8 +105,8 @@ int main(int argc, char* argv[])
     applyAppearance();
     instance.listen();
 
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
-                       QStringLiteral("QuorvelPlayer"));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, quorvel::UserSettings::organization,
+                       quorvel::UserSettings::application);
     quorvel::QuorvelPlayerApp quorvel(settings, std::move(backend));
     QObject::connect(&instance, &quorvel::SingleInstanceChannel::packageRequested, &quorvel,
                      &quorvel::QuorvelPlayerApp::openPackageFromSystem);

@@ -1,5 +1,7 @@
 #include "PlaybackCommand.h"
 
+#include "PlaybackCommandOutcome.h"
+
 #include <array>
 #include <utility>
 
@@ -65,6 +67,29 @@ std::optional<PlaybackCommand> PlaybackCommands::fromName(const QString& name, P
             return PlaybackCommand::of(kind, source);
     }
     return std::nullopt;
+}
+
+QString PlaybackCommands::describe(const PlaybackCommand& command)
+{
+    QString text = name(command);
+    if (command.kind == Kind::selectCue || command.kind == Kind::playCue)
+        text += QLatin1Char(' ') + QString::number(command.cueNumber);
+    if (command.value)
+        text += QLatin1Char(' ') + QString::number(*command.value);
+    return text;
+}
+
+QString PlaybackCommands::outcomeName(PlaybackCommandOutcome outcome)
+{
+    switch (outcome) {
+    case PlaybackCommandOutcome::performed:
+        return QStringLiteral("performed");
+    case PlaybackCommandOutcome::ignoredByGoGuard:
+        return QStringLiteral("ignoredByGoGuard");
+    case PlaybackCommandOutcome::refused:
+        return QStringLiteral("refused");
+    }
+    return {};
 }
 
 QString PlaybackCommands::sourceName(PlaybackCommandSource source)

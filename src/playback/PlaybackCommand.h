@@ -60,6 +60,9 @@ namespace PlaybackCommands {
 QString name(const PlaybackCommand& command);
 // The argument-free command with that name (from `source`), or none for a name it does not know.
 std::optional<PlaybackCommand> fromName(const QString& name, PlaybackCommandSource source);
+// The name with the command's arguments, as the remote command log shows it: "playCue 3",
+// "fadeIn 2.5", "setMasterLevel -6", "go".
+QString describe(const PlaybackCommand& command);
 // The name of a source as the log shows it.
 QString sourceName(PlaybackCommandSource source);
 } // namespace PlaybackCommands

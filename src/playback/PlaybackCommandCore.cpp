@@ -5,19 +5,31 @@
 namespace quorvel {
 
 PlaybackCommandCore::PlaybackCommandCore(PlaybackSession& session, QObject* parent)
+    : PlaybackCommandCore(session, MonotonicClock::system(), parent)
+{
+}
+
+PlaybackCommandCore::PlaybackCommandCore(PlaybackSession& session, const MonotonicClock& clock, QObject* parent)
     : QObject(parent)
     , m_session(session)
+    , m_goGuard(clock)
 {
 }
 
 PlaybackCommandOutcome PlaybackCommandCore::submit(const PlaybackCommand& command)
 {
-    // Only the nine actions are carried out so far; the remote kinds follow.
-    PlaybackCommandOutcome outcome = PlaybackCommandOutcome::refused;
-    if (command.kind == PlaybackCommand::Kind::action) {
-        m_session.perform(command.action);
-        outcome = PlaybackCommandOutcome::performed;
+    // The button is the one of the state before the command changes it.
+    const std::optional<KeyboardControlFeedback> button = m_session.feedback(command);
+    PlaybackCommandOutcome outcome = PlaybackCommandOutcome::ignoredByGoGuard;
+    if (!m_goGuard.holdsBack(command)) {
+        const bool carriedOut = m_session.carryOut(command);
+        outcome = carriedOut ? PlaybackCommandOutcome::performed : PlaybackCommandOutcome::refused;
+        if (carriedOut)
+            m_goGuard.noteCarriedOut(command);
     }
+    m_remoteLog.record(command, outcome);
+    if (button)
+        emit commandFeedback(*button, outcome);
     emit commandHandled(command, outcome);
     return outcome;
 }

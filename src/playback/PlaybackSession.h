@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Cue.h"
+#include "KeyboardControlFeedback.h"
 #include "KeyboardShortcutActionID.h"
+#include "PlaybackCommand.h"
 #include "PlaybackProject.h"
 #include "PlaybackStatus.h"
 #include "StoreError.h"
@@ -31,6 +33,14 @@ class PlaybackSession : public QObject, private PlaybackProject {
 public:
     // Fade and crossfade lengths longer than this are taken as this.
     static constexpr double longestFadeDuration = 20.0;
+    // The undo key of a master gain change: changes close together, from the fader or a remote
+    // control, form one undo step.
+    static inline const QString masterVolumeUndoKey = QStringLiteral("project.masterVolume");
+
+    // What GO does now. While a cue sounds: start the selected cue when another one is selected,
+    // else the cue after the one sounding. While nothing sounds: start (or resume) the selected
+    // cue, or with no selection the next one (the first when nothing is loaded).
+    enum class GoStep { startSelected, startNext };
 
     PlaybackSession(CueProjectStore& store, AudioPlaybackController& player, QObject* parent = nullptr);
     ~PlaybackSession() override;
@@ -50,6 +60,17 @@ public:
     void advanceToNext(bool playImmediately);
     // Selects `cue` and starts it afresh (from a seek asked for it, else its trim start).
     void playCue(const Cue& cue);
+
+    // Carries out a command of any kind; false when it cannot be carried out now: no project is
+    // open, no cue has its number, a value is not a number or out of its range, or the command
+    // has nothing to act on (nothing selected to play, nothing sounding to pause or fade out, no
+    // paused cue to resume, no cue to crossfade into, a locked master). Panic is always carried
+    // out. The nine actions behave as from the keys.
+    bool carryOut(const PlaybackCommand& command);
+    GoStep goStep() const;
+    // The transport button that stands for `command` in the state of the moment, if any: an
+    // action's own (the toggle lights pause while something plays), GO the button of its step.
+    std::optional<KeyboardControlFeedback> feedback(const PlaybackCommand& command) const;
 
     // Deletes the selected cue unless it is the one sounding (the loaded one is unloaded first).
     void deleteSelectedCue();
@@ -72,6 +93,13 @@ private:
     QList<Cue> activePlaylistCues() const override;
 
     void prepareCue(const Cue& cue, PlaybackStatus status);
+    // The commands beyond the nine actions (PlaybackSessionCommands.cpp).
+    bool go();
+    void panic();
+    bool stepSelection(int step);
+    // Cue `number` of the playlist shown, from 1.
+    std::optional<Cue> cueNumbered(int number) const;
+    bool setMasterLevel(std::optional<double> decibels, bool relative);
     // What the player has loaded, as the project had it when last seen.
     void rememberLoadedCue();
     void followProject();

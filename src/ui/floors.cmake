@@ -7,12 +7,12 @@
 #   0  base      the shared objects of the windows (services, prompts, text editing, key repeat,
 #                the keyboard feedback of the transport buttons)
 #      controls  the reusable controls (buttons, locks, slider, icons, appearance, design scaling,
-#                digits of equal width, the empty state)
-#   1  trim, settings, player, inspector   the window areas, unaware of each other
+#                digits of equal width, the empty state, the settings panel)
+#   1  trim, settings, player, inspector, remote   the window areas, unaware of each other
 #   2  workspace the project window's columns; it holds the player area and takes the inspector
 #   3  shell     the windows, menus, prompts and key monitor; it makes and connects everything
 set(QUORVEL_UI_FLOOR_0 base controls)
-set(QUORVEL_UI_FLOOR_1 trim settings player inspector)
+set(QUORVEL_UI_FLOOR_1 trim settings player inspector remote)
 set(QUORVEL_UI_FLOOR_2 workspace)
 set(QUORVEL_UI_FLOOR_3 shell)
 set(QUORVEL_UI_FLOOR_COUNT 4)

@@ -7,6 +7,7 @@
 #include "OfflineBackend.h"
 #include "OfflineOutputStream.h"
 #include "OperatorSession.h"
+#include "PlaybackCommandCore.h"
 #include "NoOutputDevices.h"
 #include "PlaybackSession.h"
 #include "StoreFixtures.h"
@@ -82,11 +83,12 @@ struct SessionRig {
     NoOutputDevices devices;
     AudioPlaybackController player{engine, scheduler, devices};
     PlaybackSession playback{store, player};
+    PlaybackCommandCore commands{playback};
     QBuffer outBuffer;
     QBuffer errBuffer;
     QTextStream out{&outBuffer};
     QTextStream err{&errBuffer};
-    OperatorSession session{playback, out, err};
+    OperatorSession session{commands, out, err};
 };
 
 } // namespace
@@ -211,6 +213,26 @@ private slots:
         rig.advance(0.5);
         rig.advance(0.4);
         QCOMPARE(SessionRig::lines(rig.outBuffer), (QStringList{"playing 4 Outro", "playing 1 Intro", "playing 2 Song"}));
+    }
+
+    // The pipe's commands are remote ones: the log keeps each with its outcome, and the GO guard
+    // holds back a second start that comes too soon.
+    void pipeCommandsGoThroughTheCommandCore()
+    {
+        SessionRig rig(m_package);
+        QVERIFY(rig.opened);
+        rig.commands.goGuard().setMinimumInterval(5.0);
+        for (const QString line : {"select 2", "togglePlayback", "select 9", "togglePlayback"})
+            rig.session.handleLine(line);
+        QCOMPARE(SessionRig::lines(rig.outBuffer), QStringList{"playing 2 Song"});
+        QStringList logged;
+        for (const RemoteCommandLog::Entry& entry : rig.commands.remoteLog().entries()) {
+            QCOMPARE(entry.source, PlaybackCommandSource::pipe);
+            QCOMPARE(entry.sender, QStringLiteral("stdin"));
+            logged << entry.command + QLatin1Char(' ') + PlaybackCommands::outcomeName(entry.outcome);
+        }
+        QCOMPARE(logged, (QStringList{"selectCue 2 performed", "togglePlayback performed", "selectCue 9 refused",
+                                      "togglePlayback ignoredByGoGuard"}));
     }
 
     // The subcommand as a show-control system runs it: commands through a pipe.

@@ -16,6 +16,8 @@
 #include "ManualScheduler.h"
 #include "NoOutputDevices.h"
 #include "OfflineBackend.h"
+#include "ManualClock.h"
+#include "PlaybackCommandCore.h"
 #include "PlaybackCommandState.h"
 #include "PlaybackSession.h"
 #include "ProjectWindow.h"
@@ -41,11 +43,15 @@ struct ApplicationRig {
     quorvel::KeyboardShortcutPreferences shortcutPreferences{&settings};
     quorvel::AudioPlaybackController player{engine, playbackScheduler, devices};
     quorvel::PlaybackSession session{store, player};
+    // The GO guard's clock.
+    ManualClock clock;
+    quorvel::PlaybackCommandCore commandCore{session, clock};
     quorvel::PlaybackCommandState commandState{player};
     ScriptedUserPrompts prompts;
     ManualScheduler windowScheduler;
-    quorvel::ui::ApplicationServices services{store,   player,          session,  commandState, shortcutPreferences,
-                                              prompts, windowScheduler, settings};
+    quorvel::ui::ApplicationServices services{store,        player,   session,         commandCore,
+                                              commandState, shortcutPreferences, prompts, windowScheduler,
+                                              settings};
     quorvel::ui::ApplicationWindows windows{services};
     quorvel::ui::ProjectWindow window{services};
     int terminations = 0;

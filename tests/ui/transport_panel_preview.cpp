@@ -1,5 +1,5 @@
 // Renders the transport panel on its own, at full and at half size, in the light and the dark
-// palette, to PNG files for looking at: transport_panel_preview [folder] (default /tmp).
+// palette, and with a command the GO guard ignored, to PNG files for looking at: transport_panel_preview [folder] (default /tmp).
 #include "ApplicationPalette.h"
 #include "ApplicationRig.h"
 #include "KeyboardControlFeedbackFlash.h"
@@ -36,6 +36,12 @@ int main(int argc, char** argv)
             if (!panel.grab().save(file))
                 return 1;
         }
+        // A command the GO guard held back: its button flashes as ignored.
+        rig.window.keyboardControlFeedback().flash(quorvel::KeyboardControlFeedback::nextCueAndPlay, true);
+        panel.resize(760, int(panel.designHeight()));
+        QCoreApplication::processEvents();
+        if (!panel.grab().save(QStringLiteral("%1/transport-%2-ignored.png").arg(folder, name)))
+            return 1;
     }
     return 0;
 }

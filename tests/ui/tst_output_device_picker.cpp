@@ -12,6 +12,7 @@
 #include "OutputDevicePicker.h"
 #include "OutputPanel.h"
 #include "PlaybackCommandState.h"
+#include "PlaybackCommandCore.h"
 #include "PlaybackSession.h"
 #include "PulseAudioBackend.h"
 #include "PulseTestServer.h"
@@ -44,10 +45,11 @@ struct DeviceRig {
     KeyboardShortcutPreferences shortcutPreferences{&settings};
     AudioPlaybackController player{engine, playbackScheduler, devices};
     PlaybackSession session{store, player};
+    PlaybackCommandCore commandCore{session};
     PlaybackCommandState commandState{player};
     ScriptedUserPrompts prompts;
     ManualScheduler windowScheduler;
-    ApplicationServices services{store,  player,          session, commandState, shortcutPreferences,
+    ApplicationServices services{store,   player,          session,  commandCore, commandState, shortcutPreferences,
                                  prompts, windowScheduler, settings};
 };
 

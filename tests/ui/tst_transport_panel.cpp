@@ -1,11 +1,12 @@
 // The transport panel against the real store and the offline player: what its buttons do, when
-// they are enabled, the keyboard flash, the fade-time editors and their locks, the repeat panel.
+// they are enabled, the command flash, the fade-time editors and their locks, the repeat panel.
 #include "ApplicationRig.h"
 #include "FadePanel.h"
 #include "FadeTimeEditor.h"
 #include "FadeTimeText.h"
 #include "ImmediateOutlinedControlButton.h"
 #include "KeyboardControlFeedbackFlash.h"
+#include "PlaybackCommandCore.h"
 #include "RepeatModeButton.h"
 #include "RepeatPanel.h"
 #include "SafetyLockButton.h"
@@ -82,6 +83,8 @@ void type(QWidget& widget, const QString& text)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(quorvel::PlaybackCommandSource)
 
 class TransportPanelTest : public QObject {
     Q_OBJECT
@@ -190,6 +193,41 @@ private slots:
         // The play/pause key lights the button of what it will do.
         flash.flash(KeyboardShortcutActionID::togglePlayback, true);
         QCOMPARE(rig.litButtons(), QList<Lit>{Lit::pause});
+    }
+
+    // Every source lights the button of its command through the command core; a command the
+    // GO guard holds back lights it as ignored, not pressed, for the same moment.
+    void flashFollowsEverySource_data()
+    {
+        QTest::addColumn<PlaybackCommandSource>("source");
+        QTest::addColumn<bool>("guarded");
+        QTest::newRow("OSC") << PlaybackCommandSource::osc << false;
+        QTest::newRow("MIDI") << PlaybackCommandSource::midi << false;
+        QTest::newRow("pipe") << PlaybackCommandSource::pipe << false;
+        QTest::newRow("OSC, too soon") << PlaybackCommandSource::osc << true;
+        QTest::newRow("button, too soon") << PlaybackCommandSource::transportButton << true;
+    }
+    void flashFollowsEverySource()
+    {
+        QFETCH(PlaybackCommandSource, source);
+        QFETCH(bool, guarded);
+        PanelRig rig(2);
+        QVERIFY(rig.panel);
+        rig.app.commandCore.goGuard().setMinimumInterval(guarded ? 1.0 : 0.0);
+        rig.app.window.handleKeyboardShortcut(KeyboardShortcutActionID::togglePlayback);
+        QCOMPARE(rig.litButtons(), QList<Lit>{Lit::play});
+        rig.app.windowScheduler.advance(0.2);
+        QCOMPARE(rig.litButtons(), QList<Lit>());
+
+        // GO while the first cue sounds stands for "次を再生".
+        rig.app.commandCore.submit(PlaybackCommand::of(PlaybackCommand::Kind::go, source));
+        ImmediateOutlinedControlButton& next = rig.panel->button(Lit::nextCueAndPlay);
+        QCOMPARE(next.isExternallyPressed(), !guarded);
+        QCOMPARE(next.showsIgnored(), guarded);
+        QCOMPARE(rig.selectedIndex(), guarded ? 0 : 1);
+        QVERIFY(rig.app.player.isPlaying());
+        rig.app.windowScheduler.advance(0.2);
+        QVERIFY(!next.isExternallyPressed() && !next.showsIgnored());
     }
 
     void buttonsShowTheirKeys()

@@ -86,7 +86,7 @@ private slots:
             << "../shell/ApplicationWindows.h";
         QTest::newRow("workspace includes the shell in angle brackets")
             << "workspace/ContentView.h" << "#include <ProjectFileActions.h>" << "workspace/ContentView.h";
-        QTest::newRow("a folder on no floor") << "remote/RemoteView.h" << "#pragma once" << "src/ui/remote/";
+        QTest::newRow("a folder on no floor") << "stage/StageView.h" << "#pragma once" << "src/ui/stage/";
         QTest::newRow("one header name in two areas")
             << "player/UserPrompts.h" << "#pragma once" << "UserPrompts.h is in both base/ and player/";
     }

@@ -6,6 +6,7 @@ namespace quorvel {
 class AudioPlaybackController;
 class CueProjectStore;
 class KeyboardShortcutPreferences;
+class PlaybackCommandCore;
 class PlaybackCommandState;
 class PlaybackScheduler;
 class PlaybackSession;
@@ -22,6 +23,9 @@ struct ApplicationServices {
     // Read for what sounds; commands and the player's following of edits go through the session.
     AudioPlaybackController& player;
     PlaybackSession& session;
+    // Every playback command of the windows (keys, menus, transport buttons) goes through it with
+    // its source, as the remote controls' do; the keyboard flash follows it.
+    PlaybackCommandCore& commands;
     PlaybackCommandState& commandState;
     KeyboardShortcutPreferences& shortcutPreferences;
     UserPrompts& prompts;

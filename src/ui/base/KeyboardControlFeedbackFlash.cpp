@@ -1,5 +1,6 @@
 #include "KeyboardControlFeedbackFlash.h"
 
+#include "PlaybackCommandCore.h"
 #include "PlaybackScheduler.h"
 
 #include <QPointer>
@@ -14,21 +15,34 @@ KeyboardControlFeedbackFlash::KeyboardControlFeedbackFlash(PlaybackScheduler& sc
 
 void KeyboardControlFeedbackFlash::flash(KeyboardShortcutActionID action, bool isPlaying)
 {
-    const KeyboardControlFeedback value = quorvel::keyboardControlFeedback(action, isPlaying);
-    setValue(value);
-    // Not cancelled by a later press: each clearing checks the value itself, and a window closed
-    // in between is simply gone.
-    m_scheduler.schedule(flashDuration, [self = QPointer(this), value] {
-        if (self && self->m_value == value)
-            self->setValue(std::nullopt);
+    flash(quorvel::keyboardControlFeedback(action, isPlaying), false);
+}
+
+void KeyboardControlFeedbackFlash::flash(KeyboardControlFeedback button, bool ignored)
+{
+    setValue(button, ignored);
+    // Not cancelled by a later command: each clearing checks the value itself, and a window
+    // closed in between is simply gone.
+    m_scheduler.schedule(flashDuration, [self = QPointer(this), button, ignored] {
+        if (self && self->m_value == button && self->m_isIgnored == ignored)
+            self->setValue(std::nullopt, false);
     });
 }
 
-void KeyboardControlFeedbackFlash::setValue(std::optional<KeyboardControlFeedback> value)
+void KeyboardControlFeedbackFlash::follow(PlaybackCommandCore& commands)
 {
-    if (m_value == value)
+    connect(&commands, &PlaybackCommandCore::commandFeedback, this,
+            [this](KeyboardControlFeedback button, PlaybackCommandOutcome outcome) {
+                flash(button, outcome == PlaybackCommandOutcome::ignoredByGoGuard);
+            });
+}
+
+void KeyboardControlFeedbackFlash::setValue(std::optional<KeyboardControlFeedback> value, bool ignored)
+{
+    if (m_value == value && m_isIgnored == ignored)
         return;
     m_value = value;
+    m_isIgnored = ignored;
     emit keyboardControlFeedbackChanged();
 }
 

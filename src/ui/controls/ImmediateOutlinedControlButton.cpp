@@ -49,6 +49,14 @@ void ImmediateOutlinedControlButton::setExternallyPressed(bool pressed)
     refreshLook();
 }
 
+void ImmediateOutlinedControlButton::setShowsIgnored(bool ignored)
+{
+    if (m_showsIgnored == ignored)
+        return;
+    m_showsIgnored = ignored;
+    update();
+}
+
 bool ImmediateOutlinedControlButton::looksPressed() const
 {
     return isPointerPressed() || m_isExternallyPressed;
@@ -74,7 +82,8 @@ void ImmediateOutlinedControlButton::paintContent(QPainter& painter)
 {
     const Appearance appearance = Appearance::of(*this);
     const ImmediateOutlinedControlButtonStyle style(m_options.color, m_options.usesNeutralAppearance, appearance);
-    const ImmediateOutlinedControlButtonStyle::State state{isPointerPressed(), m_isExternallyPressed, isEnabled()};
+    const ImmediateOutlinedControlButtonStyle::State state{isPointerPressed(), m_isExternallyPressed, isEnabled(),
+                                                           m_showsIgnored};
     const QRectF bounds(QPointF(0, 0), designSize());
 
     const double outline = style.outlineWidth(state);

@@ -40,6 +40,9 @@ public:
     void setShortcut(const std::optional<QString>& shortcut);
     bool isExternallyPressed() const { return m_isExternallyPressed; }
     void setExternallyPressed(bool pressed);
+    // Flashes the button as ignored (its command was held back) instead of pressed.
+    bool showsIgnored() const { return m_showsIgnored; }
+    void setShowsIgnored(bool ignored);
     // Drawn pressed now, by the pointer or the keyboard.
     bool looksPressed() const;
 
@@ -56,6 +59,7 @@ private:
 
     Options m_options;
     bool m_isExternallyPressed = false;
+    bool m_showsIgnored = false;
 };
 
 } // namespace quorvel::ui

@@ -28,6 +28,11 @@ QColor ImmediateOutlinedControlButtonStyle::fillColour(const State& state) const
 {
     if (isPressedAndEnabled(state))
         return m_appearance.isDark() ? white(0.27) : black(0.10);
+    if (state.showsIgnored) {
+        QColor red = m_appearance.red();
+        red.setAlphaF(m_appearance.isDark() ? 0.45f : 0.35f);
+        return red;
+    }
     return m_appearance.isDark() ? white(0.15) : m_appearance.controlBackground();
 }
 

@@ -15,6 +15,9 @@ public:
         bool isPressedByPointer = false;
         bool isExternallyPressed = false;
         bool isEnabled = true;
+        // The flash of a command the GO guard ignored: the button does not look pressed but
+        // fills with red for the moment of the flash.
+        bool showsIgnored = false;
     };
 
     ImmediateOutlinedControlButtonStyle(const QColor& color, bool usesNeutralAppearance, const Appearance& appearance);

@@ -5,6 +5,7 @@ target_sources(quorvel_ui_controls PRIVATE
   controls/DesignScaledContainer.cpp
   controls/DesignScaledWidget.cpp
   controls/EmptyStateView.cpp
+  controls/SettingsPanel.cpp
   controls/TabularDigitLabel.cpp
   controls/TabularDigitText.cpp
 )

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MeterLevels.h"
+#include "PlaybackSession.h"
 
 #include <QObject>
 #include <QString>
@@ -25,7 +26,8 @@ public:
     static inline const QString peakMeterPositionKey = QStringLiteral("QuorvelPlayer.peakMeterPosition");
     static inline const QString pre = QStringLiteral("pre");
     static inline const QString post = QStringLiteral("post");
-    static inline const QString masterUndoKey = QStringLiteral("project.masterVolume");
+    // Shared with the master level commands of the remote controls.
+    static inline const QString masterUndoKey = PlaybackSession::masterVolumeUndoKey;
 
     OutputPanelModel(CueProjectStore& store, QSettings& settings, QObject* parent = nullptr);
 

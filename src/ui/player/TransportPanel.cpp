@@ -8,7 +8,7 @@
 #include "ImmediateOutlinedControlButton.h"
 #include "KeyboardControlFeedbackFlash.h"
 #include "KeyboardShortcutPreferences.h"
-#include "PlaybackSession.h"
+#include "PlaybackCommandCore.h"
 #include "RepeatPanel.h"
 #include "TransportButtonDefinition.h"
 #include "TransportPanelLayout.h"
@@ -110,40 +110,24 @@ ImmediateOutlinedControlButton& TransportPanel::button(KeyboardControlFeedback l
 
 void TransportPanel::perform(KeyboardControlFeedback button)
 {
-    PlaybackSession& session = m_services.session;
-    using Action = KeyboardShortcutActionID;
+    using Source = PlaybackCommandSource;
+    using Kind = PlaybackCommand::Kind;
     switch (button) {
     case KeyboardControlFeedback::play:
         // The button only plays or resumes; toggling is the keyboard's.
-        session.playOrResumeSelected();
+        m_services.commands.submit(PlaybackCommand::of(Kind::playSelected, Source::transportButton));
         return;
     case KeyboardControlFeedback::pause:
-        m_services.player.pause();
+        m_services.commands.submit(PlaybackCommand::of(Kind::pause, Source::transportButton));
         return;
-    case KeyboardControlFeedback::stop:
-        session.stopAndCueFirst();
-        return;
-    case KeyboardControlFeedback::cueAndStop:
-        session.cueAndStop();
-        return;
-    case KeyboardControlFeedback::cueAndPlay:
-        session.perform(Action::cueAndPlay);
-        return;
-    case KeyboardControlFeedback::nextCueAndPlay:
-        session.advanceToNext(true);
-        return;
-    case KeyboardControlFeedback::nextCueAndStop:
-        session.advanceToNext(false);
-        return;
-    case KeyboardControlFeedback::fadePlay:
-        session.perform(Action::fadePlay);
-        return;
-    case KeyboardControlFeedback::crossfade:
-        session.perform(Action::crossfade);
-        return;
-    case KeyboardControlFeedback::fadeStop:
-        session.perform(Action::fadeStop);
-        return;
+    default:
+        break;
+    }
+    for (const TransportButtonDefinition& definition : TransportButtonDefinition::all()) {
+        if (definition.litWhen == button) {
+            m_services.commands.submit(PlaybackCommand::fromAction(definition.keyAction, Source::transportButton));
+            return;
+        }
     }
 }
 
@@ -166,8 +150,11 @@ void TransportPanel::showEnablement()
 void TransportPanel::showKeyboardFeedback()
 {
     const std::optional<KeyboardControlFeedback> lit = m_keyboardFeedback.keyboardControlFeedback();
-    for (const auto& [litWhen, button] : m_buttons)
-        button->setExternallyPressed(lit == litWhen);
+    const bool ignored = m_keyboardFeedback.isIgnored();
+    for (const auto& [litWhen, button] : m_buttons) {
+        button->setExternallyPressed(lit == litWhen && !ignored);
+        button->setShowsIgnored(lit == litWhen && ignored);
+    }
 }
 
 } // namespace quorvel::ui

@@ -3,7 +3,6 @@ target_sources(quorvel_ui_settings PRIVATE
   settings/KeyboardShortcutDraft.cpp
   settings/KeyboardShortcutEditor.cpp
   settings/SettingsButtonLabel.cpp
-  settings/SettingsPanel.cpp
   settings/SettingsView.cpp
   settings/SettingsWindow.cpp
   settings/ShortcutCapturePanel.cpp

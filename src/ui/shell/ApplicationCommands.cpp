@@ -9,6 +9,7 @@
 #include "CueProjectStore.h"
 #include "CurrentClockWindowController.h"
 #include "KeyboardShortcutPreferences.h"
+#include "PlaybackCommandCore.h"
 #include "PlaybackCommandState.h"
 #include "PlaybackSession.h"
 #include "ProjectFileActions.h"
@@ -83,6 +84,9 @@ void ApplicationCommands::install(QMenuBar* bar)
     addItem(application, QStringLiteral("about"), QStringLiteral("Quorvel Playerについて"), {}, [this] { showAbout(); });
     addItem(application, QStringLiteral("settings"), QStringLiteral("設定…"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
             [this] { m_windows.showSettings(); });
+    // The machine's remote controls, apart from the settings window.
+    addItem(application, QStringLiteral("remoteControl"), QStringLiteral("リモート操作…"), {},
+            [this] { m_windows.showRemoteControl(); });
     application->addSeparator();
     addItem(application, QStringLiteral("quit"), QStringLiteral("Quorvel Playerを終了"),
             QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { quit(); });
@@ -401,7 +405,7 @@ void ApplicationCommands::showAbout()
 
 void ApplicationCommands::performPlayback(KeyboardShortcutActionID action)
 {
-    m_services.session.perform(action);
+    m_services.commands.submit(PlaybackCommand::fromAction(action, PlaybackCommandSource::menu));
 }
 
 void ApplicationCommands::rebuildWindowMenu()

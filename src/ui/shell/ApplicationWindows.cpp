@@ -6,6 +6,7 @@
 #include "CueInspectorView.h"
 #include "CurrentClockWindowController.h"
 #include "ProjectWindow.h"
+#include "RemoteControlWindow.h"
 #include "SettingsWindow.h"
 #include "TrimEditorWindow.h"
 #include "WorkspaceContainer.h"
@@ -24,6 +25,7 @@ ApplicationWindows::~ApplicationWindows()
     for (const OpenTrimEditor& editor : editors)
         delete editor.window;
     delete m_settingsWindow.data();
+    delete m_remoteControlWindow.data();
 }
 
 void ApplicationWindows::setProjectWindow(ProjectWindow* window)
@@ -84,6 +86,22 @@ SettingsWindow* ApplicationWindows::settingsWindow() const
     return m_settingsWindow;
 }
 
+RemoteControlWindow* ApplicationWindows::showRemoteControl()
+{
+    if (!m_remoteControlWindow) {
+        m_remoteControlWindow = new RemoteControlWindow(m_services);
+        emit windowsChanged();
+    }
+    m_remoteControlWindow->show();
+    bringForward(m_remoteControlWindow);
+    return m_remoteControlWindow;
+}
+
+RemoteControlWindow* ApplicationWindows::remoteControlWindow() const
+{
+    return m_remoteControlWindow;
+}
+
 CurrentClockWindowController& ApplicationWindows::clock()
 {
     if (!m_clock)
@@ -102,6 +120,7 @@ QList<QWidget*> ApplicationWindows::openWindows() const
     for (const OpenTrimEditor& editor : m_trimEditors)
         addIfOpen(editor.window);
     addIfOpen(m_settingsWindow);
+    addIfOpen(m_remoteControlWindow);
     if (m_clock)
         addIfOpen(m_clock->window());
     return windows;

@@ -15,11 +15,13 @@ namespace quorvel::ui {
 struct ApplicationServices;
 class CurrentClockWindowController;
 class ProjectWindow;
+class RemoteControlWindow;
 class SettingsWindow;
 class TrimEditorWindow;
 
 // The windows of the application besides its menus: the project window, one trim editor per
-// cue (brought forward when it is already open), the settings window and the clock. The
+// cue (brought forward when it is already open), the settings window, the remote control window
+// and the clock. The
 // windows other than the project window are made when first asked for.
 class ApplicationWindows : public QObject {
     Q_OBJECT
@@ -38,11 +40,15 @@ public:
     SettingsWindow* showSettings();
     SettingsWindow* settingsWindow() const;
 
+    // The window "リモート操作", made on first use.
+    RemoteControlWindow* showRemoteControl();
+    RemoteControlWindow* remoteControlWindow() const;
+
     // The one clock controller, made on first use.
     CurrentClockWindowController& clock();
 
     // Every window of the application that is open now: the project window, the trim editors in
-    // the order they were opened, the settings window, the clock.
+    // the order they were opened, the settings window, the remote control window, the clock.
     QList<QWidget*> openWindows() const;
 
     // Brings a window forward and gives it the keyboard.
@@ -62,6 +68,7 @@ private:
     };
     QList<OpenTrimEditor> m_trimEditors;
     QPointer<SettingsWindow> m_settingsWindow;
+    QPointer<RemoteControlWindow> m_remoteControlWindow;
     std::unique_ptr<CurrentClockWindowController> m_clock;
 };
 

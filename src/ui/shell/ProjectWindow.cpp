@@ -6,6 +6,7 @@
 #include "CueProjectStore.h"
 #include "KeyboardControlFeedbackFlash.h"
 #include "KeyboardShortcutPreferences.h"
+#include "PlaybackCommandCore.h"
 #include "PlaybackSession.h"
 #include "ProjectFileActions.h"
 #include "ProjectStartView.h"
@@ -36,6 +37,8 @@ ProjectWindow::ProjectWindow(ApplicationServices& services, QWidget* parent)
     m_pages->addWidget(m_startView);
     m_pages->addWidget(m_workspace);
     m_workspace->contentView()->installPlayerSections(*m_keyboardFlash);
+    // Whichever way a command came (keys, menus, buttons, remote controls), its button lights.
+    m_keyboardFlash->follow(services.commands);
     setCentralWidget(m_pages);
     resize(startMinimumWidth, startMinimumHeight);
 
@@ -78,8 +81,7 @@ void ProjectWindow::startAfresh()
 
 void ProjectWindow::handleKeyboardShortcut(KeyboardShortcutActionID action)
 {
-    m_keyboardFlash->flash(action, m_services.player.isPlaying());
-    m_services.session.perform(action);
+    m_services.commands.submit(PlaybackCommand::fromAction(action, PlaybackCommandSource::keyboard));
 }
 
 void ProjectWindow::updateContent()

@@ -37,9 +37,10 @@ public:
     // The project was closed: the start screen shows again as in a fresh window (centred once).
     void startAfresh();
 
-    // A playback key matched in this window: light its button, then run the command.
+    // A playback key matched in this window: its command goes to the command core, whose
+    // answer lights the button.
     void handleKeyboardShortcut(KeyboardShortcutActionID action);
-    // Which transport button is lit by a key command now.
+    // Which transport button is lit by a command now.
     KeyboardControlFeedbackFlash& keyboardControlFeedback() const { return *m_keyboardFlash; }
 
 signals:

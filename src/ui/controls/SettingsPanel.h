@@ -4,7 +4,7 @@
 
 namespace quorvel::ui {
 
-// A group of the settings window: the control background colour in a rounded rectangle of radius
+// A group of a settings window (the settings window, the remote control window): the control background colour in a rounded rectangle of radius
 // 10, optionally outlined in the separator colour. Holds whatever layout is set on it.
 class SettingsPanel : public QWidget {
     Q_OBJECT

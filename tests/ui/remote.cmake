@@ -1,0 +1,2 @@
+quorvel_add_test(tst_remote_control_window SOURCES tst_remote_control_window.cpp LIBS quorvel_ui_shell)
+target_include_directories(tst_remote_control_window PRIVATE ${CMAKE_SOURCE_DIR}/tests/audio)
