@@ -13,11 +13,13 @@
 #include "KeyboardShortcutPreferences.h"
 #include "OscRemoteServer.h"
 #include "OscServerConfiguration.h"
+#include "OscSettingsSection.h"
 #include "PlaybackCommandCore.h"
 #include "PlaybackCommandState.h"
 #include "PlaybackSession.h"
 #include "ProjectFileActions.h"
 #include "ProjectWindow.h"
+#include "RemoteControlWindow.h"
 #include "QtUserPrompts.h"
 #include "MenuVerification.h"
 #include "QuorvelApplicationDelegate.h"
@@ -71,6 +73,9 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, std::future<audio::Audio
     m_windows = std::make_unique<ui::ApplicationWindows>(*m_services);
     m_projectWindow = std::make_unique<ui::ProjectWindow>(*m_services);
     m_windows->setProjectWindow(m_projectWindow.get());
+    m_windows->setRemoteSections([this](ui::RemoteControlWindow& window) {
+        window.addSection(QStringLiteral("OSC"), new ui::OscSettingsSection(*m_oscServer, m_settings));
+    });
     m_commands = std::make_unique<ui::ApplicationCommands>(*m_services, *m_windows, [] { QCoreApplication::quit(); });
     m_commands->install(m_projectWindow->menuBar());
     m_delegate = std::make_unique<ui::QuorvelApplicationDelegate>(*m_projectWindow->menuBar(), *m_scheduler);

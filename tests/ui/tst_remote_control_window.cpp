@@ -4,6 +4,9 @@
 #include "ApplicationMenuController.h"
 #include "ApplicationRig.h"
 #include "GoGuardSettingView.h"
+#include "OscRemoteServer.h"
+#include "OscServerConfiguration.h"
+#include "OscSettingsSection.h"
 #include "RemoteCommandLogModel.h"
 #include "RemoteControlWindow.h"
 
@@ -11,6 +14,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTreeView>
+#include <QUdpSocket>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace quorvel;
@@ -122,6 +129,44 @@ private slots:
         QVERIFY(top(osc) < top(midi));
         QVERIFY(top(midi) < top(&window->goGuardSetting()));
         QVERIFY(top(&window->goGuardSetting()) < top(&window->commandList()));
+    }
+
+    // The OSC section restarts the server as set and keeps the setting; a setting the server
+    // cannot take is explained, not kept, and the server goes on as it was.
+    void oscSectionAppliesWhatTheServerCanTake()
+    {
+        ApplicationRig rig;
+        OscRemoteServer server(rig.commandCore);
+        OscSettingsSection section(server, rig.settings);
+        QVERIFY(!server.isListening());
+
+        QUdpSocket probe;  // a port free for both UDP and TCP, most likely
+        QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.localPort();
+        probe.close();
+        section.enabledBox().setChecked(true);
+        section.addressField().setText(QStringLiteral("127.0.0.1"));
+        section.portField().setValue(port);
+        QVERIFY(section.apply());
+        QVERIFY(server.isListening());
+        QCOMPARE(server.port(), port);
+        QVERIFY(section.statusLabel().text().contains(QString::number(port)));
+        QVERIFY(OscServerConfiguration::load(rig.settings).enabled);
+        QCOMPARE(OscServerConfiguration::load(rig.settings).port, port);
+
+        // Every address of the machine, without a passcode: refused, the running server kept.
+        section.addressField().setText(QStringLiteral("0.0.0.0"));
+        QVERIFY(!section.apply());
+        QCOMPARE(section.statusLabel().text(), *OscServerConfiguration{true, QStringLiteral("0.0.0.0"), port, {}}.problem());
+        QVERIFY(server.isListening());
+        QCOMPARE(server.address(), QHostAddress(QHostAddress::LocalHost));
+        QCOMPARE(OscServerConfiguration::load(rig.settings).address, QStringLiteral("127.0.0.1"));
+
+        section.addressField().setText(QStringLiteral("127.0.0.1"));
+        section.enabledBox().setChecked(false);
+        QVERIFY(section.apply());
+        QVERIFY(!server.isListening());
+        QVERIFY(!OscServerConfiguration::load(rig.settings).enabled);
     }
 };
 

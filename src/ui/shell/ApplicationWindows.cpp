@@ -90,11 +90,18 @@ RemoteControlWindow* ApplicationWindows::showRemoteControl()
 {
     if (!m_remoteControlWindow) {
         m_remoteControlWindow = new RemoteControlWindow(m_services);
+        if (m_addRemoteSections)
+            m_addRemoteSections(*m_remoteControlWindow);
         emit windowsChanged();
     }
     m_remoteControlWindow->show();
     bringForward(m_remoteControlWindow);
     return m_remoteControlWindow;
+}
+
+void ApplicationWindows::setRemoteSections(std::function<void(RemoteControlWindow&)> addSections)
+{
+    m_addRemoteSections = std::move(addSections);
 }
 
 RemoteControlWindow* ApplicationWindows::remoteControlWindow() const

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -43,6 +44,9 @@ public:
     // The window "リモート操作", made on first use.
     RemoteControlWindow* showRemoteControl();
     RemoteControlWindow* remoteControlWindow() const;
+    // Adds the sections of the remote controls the application runs (OSC, MIDI) to the remote
+    // control window when it is made.
+    void setRemoteSections(std::function<void(RemoteControlWindow&)> addSections);
 
     // The one clock controller, made on first use.
     CurrentClockWindowController& clock();
@@ -69,6 +73,7 @@ private:
     QList<OpenTrimEditor> m_trimEditors;
     QPointer<SettingsWindow> m_settingsWindow;
     QPointer<RemoteControlWindow> m_remoteControlWindow;
+    std::function<void(RemoteControlWindow&)> m_addRemoteSections;
     std::unique_ptr<CurrentClockWindowController> m_clock;
 };
 
