@@ -53,6 +53,7 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, std::future<audio::Audio
     m_scheduler = std::make_unique<TimerPlaybackScheduler>();
     m_devices = std::make_unique<SystemOutputDeviceHardware>(backend.pulse, backend.pipewire);
     m_player = std::make_unique<AudioPlaybackController>(*m_engine, *m_scheduler, *m_devices);
+    m_player->outputState().setNoOutput(AudioOutputState::noOutputCause(backend));
     m_session = std::make_unique<PlaybackSession>(*m_store, *m_player);
     m_commandState = std::make_unique<PlaybackCommandState>(*m_player);
 

@@ -68,6 +68,8 @@ void EngineOutput::replaceStream(std::unique_ptr<AudioOutputStream> next)
 
 bool EngineOutput::goAway(const AudioStreamFormat& format)
 {
+    if (!m_away)
+        m_deviceBufferSeconds = m_stream->bufferSeconds();
     auto standIn = std::make_unique<NullOutputStream>(format, *m_mixer);
     replaceStream(std::move(standIn));
     m_away = true;
@@ -89,7 +91,11 @@ bool EngineOutput::reopen(AudioBackend& backend, const AudioStreamFormat& format
     }
     if (!next)
         return false;
+    const double grownBuffer = m_away ? m_deviceBufferSeconds : m_stream->bufferSeconds();
     replaceStream(std::move(next));
+    // A buffer grown after dropouts stays grown on the stream that takes over.
+    if (grownBuffer > m_stream->bufferSeconds())
+        (void)m_stream->setBufferSeconds(grownBuffer);
     if (m_stream->start()) {
         m_away = false;
         m_onDefault = onDefault;

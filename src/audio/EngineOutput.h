@@ -94,6 +94,7 @@ private:
     bool m_stopped = false;
     bool m_away = false;
     bool m_onDefault = false;
+    double m_deviceBufferSeconds = 0.0;  // the device stream's, while away
     std::chrono::steady_clock::time_point m_nextAttempt{};
     int m_failedAttempts = 0;
     std::uint64_t m_underflowsSeen = 0;

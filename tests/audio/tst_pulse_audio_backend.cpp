@@ -240,13 +240,19 @@ std::optional<pid_t> serverProcess()
     return known ? std::optional<pid_t>(peer.pid) : std::nullopt;
 }
 
-// Lets the engine's timer run until `condition` holds or the time is up.
+// Lets the engine's timer run until `condition` holds or the time is up; `longest`, when given,
+// keeps the longest the main thread was held by one round of events (in ms).
 template <typename Condition>
-bool processEventsUntil(Condition condition, int milliseconds)
+bool processEventsUntil(Condition condition, int milliseconds, qint64* longest = nullptr)
 {
     QDeadlineTimer deadline(milliseconds);
-    while (!condition() && !deadline.hasExpired())
+    QElapsedTimer round;
+    while (!condition() && !deadline.hasExpired()) {
+        round.start();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (longest)
+            *longest = std::max(*longest, round.elapsed());
+    }
     return condition();
 }
 
@@ -631,7 +637,8 @@ void TestPulseAudioBackend::playingGoesOnWhenTheServerComesBack()
         QVERIFY(player.play());
 
     // Away for a second: the cue plays on, into nothing.
-    (void)processEventsUntil([] { return false; }, 1000);
+    qint64 longestWhileAway = 0;
+    (void)processEventsUntil([] { return false; }, 1000, &longestWhileAway);
     QVERIFY(player.isPlaying());
     QVERIFY(engine.outputCondition().serverLost);
 
@@ -640,7 +647,8 @@ void TestPulseAudioBackend::playingGoesOnWhenTheServerComesBack()
     sinceReturn.start();
     MonitorRecorder recorder("lonely");
     const double awaySeconds = double(sinceLoss.elapsed()) / 1000.0;
-    QVERIFY(processEventsUntil([&] { return !engine.outputCondition().serverLost; }, 10000));
+    qint64 longestReconnecting = 0;
+    QVERIFY(processEventsUntil([&] { return !engine.outputCondition().serverLost; }, 10000, &longestReconnecting));
     const qint64 reconnected = sinceReturn.elapsed();
     const double positionBack = player.currentTime();
     // A null sink that has just come up renders far ahead at first: the recording catches up.
@@ -657,8 +665,9 @@ void TestPulseAudioBackend::playingGoesOnWhenTheServerComesBack()
                                             .arg(double(recorded.size()) / 2 / sampleRate)));
     QVERIFY2(positionBack - positionBefore > awaySeconds / 2,
              qPrintable(QStringLiteral("advanced %1 s in %2 s away").arg(positionBack - positionBefore).arg(awaySeconds)));
-    qInfo("loss noticed after %lld ms; reconnected %lld ms after the server answered; recording sounds from %.0f ms",
-          noticed, reconnected, soundFrom * 1000.0);
+    qInfo("loss noticed after %lld ms; reconnected %lld ms after the server answered; recording sounds from %.0f ms; "
+          "main thread held at most %lld ms while away, %lld ms while reconnecting",
+          noticed, reconnected, soundFrom * 1000.0, longestWhileAway, longestReconnecting);
     player.stop();
 }
 
