@@ -287,8 +287,7 @@ private slots:
             QVERIFY2(!controls[i]->geometry().intersects(line.geometry()), controls[i]->metaObject()->className());
         }
         QVERIFY(field.hasFocus());
-        QTest::keyClicks(&field, QStringLiteral("-3"));
-        QTest::keyClick(&field, Qt::Key_Return);
+        typeAndSubmit(field, QStringLiteral("-3"));
         QCOMPARE(panel.masterFader().editedValue(), QStringLiteral("-3.0"));
 
         state.setServerLost(false);
