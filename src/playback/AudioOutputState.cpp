@@ -86,13 +86,14 @@ QString AudioOutputState::text() const
     case Fault::none:
         return {};
     case Fault::noOutput:
-        return m_noOutput == NoOutputCause::noServer ? QStringLiteral("音声出力なし（サウンドサーバーが見つかりません）")
-                                                     : QStringLiteral("音声出力なし（無音の出力を使用中）");
+        return m_noOutput == NoOutputCause::noServer ? QStringLiteral("音声出力なし（サーバーなし）")
+                                                     : QStringLiteral("音声出力なし（無音出力）");
     case Fault::serverLost:
-        return QStringLiteral("サウンドサーバーが停止しました。再接続中…");
+        return QStringLiteral("サーバー切断・再接続中…");
     case Fault::deviceMissing: {
         const QString more = m_missingDevices.size() > 1 ? QStringLiteral("ほか") : QString();
-        return QStringLiteral("「%1」%2が見つかりません。既定の出力で再生中").arg(deviceName(m_missingDevices.first()), more);
+        // What is done comes first: a long device name is what gets cut off.
+        return QStringLiteral("既定で再生中：「%1」%2なし").arg(deviceName(m_missingDevices.first()), more);
     }
     case Fault::dropouts:
         return QStringLiteral("音切れ %1回").arg(m_dropouts);

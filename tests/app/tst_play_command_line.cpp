@@ -284,9 +284,9 @@ private slots:
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("expected");
         QTest::newRow("no server answers") << QStringLiteral("auto")
-                                           << QStringLiteral("音声出力なし（サウンドサーバーが見つかりません）");
+                                           << QStringLiteral("音声出力なし（サーバーなし）");
         QTest::newRow("the silent output chosen") << QStringLiteral("null")
-                                                  << QStringLiteral("音声出力なし（無音の出力を使用中）");
+                                                  << QStringLiteral("音声出力なし（無音出力）");
     }
 
     void saysWhyNothingIsHeard()

@@ -27,24 +27,24 @@ private slots:
         const int none = int(Cause::none);
         QTest::newRow("all well") << none << false << QStringList() << 0 << int(Fault::none) << false << QString();
         QTest::newRow("no server at start") << int(Cause::noServer) << false << QStringList() << 0 << int(Fault::noOutput)
-                                            << true << QStringLiteral("音声出力なし（サウンドサーバーが見つかりません）");
+                                            << true << QStringLiteral("音声出力なし（サーバーなし）");
         QTest::newRow("silent output chosen") << int(Cause::silentOutputChosen) << false << QStringList() << 0
                                               << int(Fault::noOutput) << true
-                                              << QStringLiteral("音声出力なし（無音の出力を使用中）");
+                                              << QStringLiteral("音声出力なし（無音出力）");
         QTest::newRow("server lost") << none << true << QStringList() << 0 << int(Fault::serverLost) << true
-                                     << QStringLiteral("サウンドサーバーが停止しました。再接続中…");
+                                     << QStringLiteral("サーバー切断・再接続中…");
         QTest::newRow("server lost before a missing device and dropouts")
             << none << true << QStringList{"usb"} << 2 << int(Fault::serverLost) << true
-            << QStringLiteral("サウンドサーバーが停止しました。再接続中…");
+            << QStringLiteral("サーバー切断・再接続中…");
         QTest::newRow("device missing, by the name it was listed under")
             << none << false << QStringList{"usb"} << 2 << int(Fault::deviceMissing) << false
-            << QStringLiteral("「USB Interface」が見つかりません。既定の出力で再生中");
+            << QStringLiteral("既定で再生中：「USB Interface」なし");
         QTest::newRow("two devices missing") << none << false << QStringList{"usb", "booth"} << 0
                                              << int(Fault::deviceMissing) << false
-                                             << QStringLiteral("「USB Interface」ほかが見つかりません。既定の出力で再生中");
+                                             << QStringLiteral("既定で再生中：「USB Interface」ほかなし");
         QTest::newRow("device never listed, by its uid") << none << false << QStringList{"alsa_output.hdmi"} << 0
                                                          << int(Fault::deviceMissing) << false
-                                                         << QStringLiteral("「alsa_output.hdmi」が見つかりません。既定の出力で再生中");
+                                                         << QStringLiteral("既定で再生中：「alsa_output.hdmi」なし");
         QTest::newRow("dropouts so far") << none << false << QStringList() << 3 << int(Fault::dropouts) << false
                                          << QStringLiteral("音切れ 3回");
     }
@@ -88,13 +88,13 @@ private slots:
 
         state.setServerLost(true);
         state.setServerLost(true);  // nothing new: nothing said, nothing to repaint
-        QCOMPARE(lines(), QStringList{QStringLiteral("サウンドサーバーが停止しました。再接続中…")});
+        QCOMPARE(lines(), QStringList{QStringLiteral("サーバー切断・再接続中…")});
         QCOMPARE(changed.count(), 1);
         // Back, but the device it played on is not: the sound is on the default device.
         state.setMissingDevices({QStringLiteral("usb")});
         state.setServerLost(false);
         QCOMPARE(lines(), (QStringList{QStringLiteral("サウンドサーバーに再接続しました"),
-                                       QStringLiteral("「USB Interface」が見つかりません。既定の出力で再生中")}));
+                                       QStringLiteral("既定で再生中：「USB Interface」なし")}));
         state.setDropouts(1);
         state.setMissingDevices({});
         QCOMPARE(lines(), (QStringList{QStringLiteral("「USB Interface」に戻りました"), QStringLiteral("音切れ 1回")}));
