@@ -138,6 +138,12 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
     TimerPlaybackScheduler scheduler;
     SystemOutputDeviceHardware devices(backend.pulse, backend.pipewire);
     AudioPlaybackController player(engine, scheduler, devices);
+    // What the window's output panel shows, said here as it changes.
+    QObject::connect(&player.outputState(), &AudioOutputState::announced, [&err](const QString& line) {
+        err << line << '\n';
+        err.flush();
+    });
+    player.outputState().setNoOutput(AudioOutputState::noOutputCause(backend));
     // Decoding is set up while the operator gets ready, so that the first GO costs what any other does.
     audio::DecodingWarmUp::startInBackground(QDir::tempPath(), engine.sampleRate());
     // A quit during the warm-up waits for it, so that it never runs on into the program's exit.

@@ -59,6 +59,7 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, std::future<audio::Audio
     m_scheduler = std::make_unique<TimerPlaybackScheduler>();
     m_devices = std::make_unique<SystemOutputDeviceHardware>(backend.pulse, backend.pipewire);
     m_player = std::make_unique<AudioPlaybackController>(*m_engine, *m_scheduler, *m_devices);
+    m_player->outputState().setNoOutput(AudioOutputState::noOutputCause(backend));
     m_session = std::make_unique<PlaybackSession>(*m_store, *m_player);
     m_commandCore = std::make_unique<PlaybackCommandCore>(*m_session);
     m_commandCore->goGuard().setMinimumInterval(GoGuard::storedInterval(m_settings));

@@ -73,6 +73,7 @@ AudioBackendSelection createSystemBackend(std::chrono::milliseconds timeout, std
             + "=pulse); playing to the null output (no sound)";
         break;
     case AudioBackendChoice::null:
+        selection.nullOutputChosen = true;
         selection.reason = std::string(audioBackendVariable) + "=null: playing to the null output (no sound)";
         break;
     }

@@ -22,6 +22,8 @@ struct AudioBackendSelection {
     // The backend as the PulseAudio one, when it is: the device catalog shares its connection.
     PulseAudioBackend* pulse = nullptr;
     bool usesNullOutput = false;
+    // The null output was asked for (rather than no server answering).
+    bool nullOutputChosen = false;
     // Why the null output is in use (empty with a real backend); for the operator or a log.
     std::string reason;
 };

@@ -4,13 +4,25 @@
 #include "Voice.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quorvel::audio {
 
 namespace {
-// Telemetry is read this often: end-of-file notices and hand-overs between devices wait at most
-// this long on the main thread.
+// Telemetry is read this often: end-of-file notices, hand-overs between devices and a lost
+// server wait at most this long on the main thread.
 constexpr int kPollIntervalMs = 5;
+// The waits before each attempt to open a lost device again; the last one repeats. Short enough
+// that sound is back within about half a second of the server's return, long enough that a server
+// that stays away costs almost nothing (an attempt to reach it then fails at once).
+constexpr std::array<std::chrono::milliseconds, 4> kReopenDelays{
+    std::chrono::milliseconds(100), std::chrono::milliseconds(250), std::chrono::milliseconds(500),
+    std::chrono::milliseconds(500)};
+
+std::chrono::milliseconds reopenDelay(int failedAttempts)
+{
+    return kReopenDelays[std::size_t(std::min<int>(failedAttempts, int(kReopenDelays.size()) - 1))];
+}
 } // namespace
 
 AudioEngine::CommandBatch::CommandBatch(AudioEngine& engine) : m_engine(engine)
@@ -152,6 +164,7 @@ void AudioEngine::poll()
         if (item.detachUnsent)
             detach(item);
     dropFailedOutputs();
+    watchOutputs();
     growBuffersAfterUnderflows();
     stockSpareVoice();
     updateTimer();
@@ -220,8 +233,9 @@ void AudioEngine::growBuffersAfterUnderflows()
             continue;
         const std::uint64_t events = counted - output->underflowsSeen();
         output->setUnderflowsSeen(counted);
-        // A late block of silence (the stream starting, nothing playing) is not heard: no dropout.
-        if (!sounded)
+        // A late block of silence (the stream starting, nothing playing) is not heard: no dropout;
+        // nor is a late block rendered into nothing while the device is away.
+        if (!sounded || output->isAway())
             continue;
         const bool first = m_underflows == 0;
         m_underflows += events;
@@ -232,6 +246,7 @@ void AudioEngine::growBuffersAfterUnderflows()
                 buffer = std::min(2 * buffer, maximumBufferSeconds);
             (void)stream.setBufferSeconds(buffer);
         }
+        emit underflowsCounted(quint64(m_underflows));
         if (first) {
             const QString device = output->deviceUid().value_or(QStringLiteral("the default output"));
             emit dropoutsBegan(buffer > 0 ? QStringLiteral("audio dropout on %1: its buffer is now %2 ms for the rest "
@@ -261,6 +276,10 @@ EngineOutput* AudioEngine::outputFor(const std::optional<QString>& deviceUid)
         if (output->deviceUid() == deviceUid && !output->hasFailed())
             return output.get();
     auto opened = EngineOutput::open(m_backend, deviceUid, m_format);
+    // While the server is away a voice for another device waits for it the same way.
+    if (!opened && m_condition.serverLost)
+        if ((opened = EngineOutput::openAway(deviceUid, m_format)))
+            opened->scheduleAttempt(std::chrono::steady_clock::now() + reopenDelay(0), 0);
     if (!opened)
         return nullptr;
     m_outputs.push_back(std::move(opened));
@@ -311,10 +330,55 @@ void AudioEngine::takeBack(Voice* voice)
     }
 }
 
+void AudioEngine::watchOutputs()
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& output : m_outputs) {
+        if (output->isPulledByCaller())
+            continue;
+        if (output->hasFailed()) {
+            // Noticed within a poll of the failure, which the stream flags from its own thread.
+            (void)output->goAway(m_format);
+            output->scheduleAttempt(now + reopenDelay(0), 0);
+            continue;
+        }
+        if (!output->isAway() && !output->isDisplaced())
+            continue;
+        if (now < output->nextAttempt())
+            continue;
+        if (output->reopen(m_backend, m_format, output->isAway()) && !output->isDisplaced())
+            continue;
+        const int failed = output->failedAttempts() + 1;
+        output->scheduleAttempt(std::chrono::steady_clock::now() + reopenDelay(failed), failed);
+    }
+    OutputCondition condition = currentCondition();
+    if (condition != m_condition) {
+        m_condition = std::move(condition);
+        emit outputConditionChanged();
+    }
+}
+
+AudioEngine::OutputCondition AudioEngine::currentCondition() const
+{
+    OutputCondition condition;
+    for (const auto& output : m_outputs) {
+        if (output->isAway()) {
+            condition.serverLost = true;
+            continue;
+        }
+        // A device nothing plays to is not missed (its output stays open in case it is used).
+        const bool used = std::any_of(m_voices.begin(), m_voices.end(),
+                                      [&output](const auto& item) { return item.second.output == output.get(); });
+        if (used && output->isDisplaced() && output->deviceUid())
+            condition.missingDevices.push_back(*output->deviceUid());
+    }
+    return condition;
+}
+
 void AudioEngine::dropFailedOutputs()
 {
     for (std::size_t i = 0; i < m_outputs.size();) {
-        if (!m_outputs[i]->hasFailed()) {
+        if (!m_outputs[i]->hasFailed() || !m_outputs[i]->isPulledByCaller()) {
             ++i;
             continue;
         }

@@ -33,6 +33,18 @@ class Voice;
 // start that replaces it) are sent inside a CommandBatch: the engine holds them until the
 // outermost batch closes and then queues each output's share as one unit.
 //
+// The server going away: when a device's stream fails (its server went away, or its device did
+// and nothing was left to move to), the output keeps its voices and renders them into nothing in
+// real time, so that a playing cue's clock keeps running and its player keeps playing; a voice
+// sent to the output meanwhile starts there too. The engine tries to open the device again after
+// 0.1, 0.25 and 0.5 s and then every 0.5 s, and when the device is not there but the server is,
+// opens the default device instead and keeps trying its own at the same pace. The voices go on
+// from where they then are. A stream the server moved away from its device (the device was
+// unplugged) is reopened on its device the same way once it is back. outputCondition() says what
+// is wrong now; outputConditionChanged() says when that changes. Outputs pulled by their caller
+// (offline rendering) have no server to lose: when one fails its voices come back detached and
+// their players stop.
+//
 // Dropouts: when a device's stream reports an underflow while sound was going out (an underflow
 // in silence is not heard and is let pass), the engine at once doubles that
 // stream's buffer (up to maximumBufferSeconds) for the rest of its life, counts the event and, at
@@ -106,11 +118,26 @@ public:
     // Delivers a command to wherever the voice is now. False when its mixer's queue is full.
     bool send(Voice* voice, MixerCommand command);
 
-    // What the timer does: collect voices the mixers let go, drop failed outputs, emit polled().
+    // What the timer does: collect voices the mixers let go, watch the outputs' streams (see
+    // above), emit polled().
     void poll();
+
+    // What is wrong with the outputs in use now.
+    struct OutputCondition {
+        // A device stream is gone and the engine is reconnecting (its voices render into nothing).
+        bool serverLost = false;
+        // Devices asked for that are not there, while voices are sent to them: those play on the
+        // default device.
+        std::vector<QString> missingDevices;
+        bool operator==(const OutputCondition&) const = default;
+    };
+    OutputCondition outputCondition() const { return m_condition; }
 
 signals:
     void polled();
+    void outputConditionChanged();
+    // Underflows heard so far (underflowCount()) went up.
+    void underflowsCounted(quint64 total);
     // The first underflow of the engine's life: a click or gap was heard. `description` says
     // where and what the engine did about it, in a sentence for the operator.
     void dropoutsBegan(const QString& description);
@@ -133,6 +160,9 @@ private:
     void detach(VoiceEntry& entry);
     void takeBack(Voice* voice);
     void dropFailedOutputs();
+    // Swaps failed device streams for stand-ins and reopens devices when due.
+    void watchOutputs();
+    OutputCondition currentCondition() const;
     void growBuffersAfterUnderflows();
     void updateTimer();
     std::unique_ptr<Voice> makeVoice() const;
@@ -150,6 +180,7 @@ private:
     int m_batchDepth = 0;
     std::vector<std::pair<EngineOutput*, MixerCommand>> m_held;
     std::uint64_t m_underflows = 0;
+    OutputCondition m_condition;
 };
 
 } // namespace quorvel::audio

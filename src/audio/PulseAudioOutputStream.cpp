@@ -131,6 +131,8 @@ bool PulseAudioOutputStream::start()
     pa_stream_set_state_callback(m_stream, onState, this);
     pa_stream_set_write_callback(m_stream, onWrite, this);
     pa_stream_set_underflow_callback(m_stream, onUnderflow, this);
+    pa_stream_set_moved_callback(m_stream, onMoved, this);
+    m_displaced.store(false, std::memory_order_release);
 
     const pa_buffer_attr attributes = requestedBufferAttributes();
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE
@@ -173,6 +175,7 @@ void PulseAudioOutputStream::releaseStreamLocked()
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);
     pa_stream_set_write_callback(m_stream, nullptr, nullptr);
     pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_moved_callback(m_stream, nullptr, nullptr);
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
         pa_stream_disconnect(m_stream);
     pa_stream_unref(m_stream);
@@ -270,6 +273,15 @@ void PulseAudioOutputStream::onWrite(pa_stream*, std::size_t bytes, void* userda
 void PulseAudioOutputStream::onUnderflow(pa_stream*, void* userdata)
 {
     static_cast<PulseAudioOutputStream*>(userdata)->m_underflows.fetch_add(1, std::memory_order_relaxed);
+}
+
+void PulseAudioOutputStream::onMoved(pa_stream* stream, void* userdata)
+{
+    auto* self = static_cast<PulseAudioOutputStream*>(userdata);
+    if (!self->m_deviceUid)
+        return;  // the default sink is wherever the server puts it
+    const char* name = pa_stream_get_device_name(stream);
+    self->m_displaced.store(!name || std::strcmp(name, self->m_deviceUid->c_str()) != 0, std::memory_order_release);
 }
 
 void PulseAudioOutputStream::onState(pa_stream* stream, void* userdata)

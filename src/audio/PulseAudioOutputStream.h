@@ -37,7 +37,8 @@ namespace quorvel::audio {
 //
 // When the sink goes away the server moves the stream to its default sink and it keeps playing;
 // only when there is nowhere to go (or the server itself goes away) does the stream fail:
-// hasFailed() turns true and the renderer is no longer called. stop() never waits for the server.
+// hasFailed() turns true and the renderer is no longer called. A stream opened for a named sink
+// that the server has moved elsewhere isDisplaced() until it is moved back. stop() never waits for the server.
 class PulseAudioOutputStream final : public AudioOutputStream {
 public:
     // Null when the format is not playable or the named sink does not exist.
@@ -56,6 +57,7 @@ public:
     double latencySeconds() const override;
     std::uint64_t underflowCount() const override { return m_underflows.load(std::memory_order_relaxed); }
     bool hasFailed() const override { return m_failed.load(std::memory_order_acquire); }
+    bool isDisplaced() const override { return m_displaced.load(std::memory_order_acquire); }
     double bufferSeconds() const override;
     bool setBufferSeconds(double seconds) override;
 
@@ -77,6 +79,7 @@ private:
     static void onUnderflow(pa_stream* stream, void* userdata);
     static void onBufferChanged(pa_stream* stream, int success, void* userdata);
     static void onState(pa_stream* stream, void* userdata);
+    static void onMoved(pa_stream* stream, void* userdata);
 
     std::shared_ptr<PulseContext> m_connection;
     std::optional<std::string> m_deviceUid;
@@ -92,6 +95,7 @@ private:
 
     std::atomic<std::uint64_t> m_underflows{0};
     std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_displaced{false};
 };
 
 } // namespace quorvel::audio

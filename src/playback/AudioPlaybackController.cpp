@@ -24,6 +24,9 @@ AudioPlaybackController::AudioPlaybackController(audio::AudioEngine& engine, Pla
     connect(&m_outputs, &OutputDeviceSelection::selectedUIDChanged, this,
             &AudioPlaybackController::selectedOutputDeviceUIDChanged);
     connect(&m_outputs, &OutputDeviceSelection::chosen, this, &AudioPlaybackController::applyOutputDeviceToActivePlayers);
+    connect(&m_outputs, &OutputDeviceSelection::devicesChanged, &m_outputState,
+            [this] { m_outputState.rememberDeviceNames(m_outputs.devices()); });
+    m_outputState.follow(engine);
     refreshOutputDevices();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioOutputDevice.h"
+#include "AudioOutputState.h"
 #include "Cue.h"
 #include "DecibelScale.h"
 #include "MeterLevels.h"
@@ -141,6 +142,10 @@ public:
     // Output devices.
     void refreshOutputDevices();
     void selectOutputDevice(const QString& uid);
+    // What the operator is told about the sound output (no output, server lost, device missing,
+    // dropouts), following this player's engine.
+    AudioOutputState& outputState() { return m_outputState; }
+    const AudioOutputState& outputState() const { return m_outputState; }
 
 signals:
     void isPlayingChanged();
@@ -204,6 +209,7 @@ private:
     audio::AudioEngine& m_engine;
     PlaybackScheduler& m_scheduler;
     OutputDeviceSelection m_outputs;
+    AudioOutputState m_outputState;
 
     bool m_isPlaying = false;
     PlaybackStatus m_playbackStatus = PlaybackStatus::stopped;

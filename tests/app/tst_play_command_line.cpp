@@ -10,6 +10,7 @@
 #include "PlaybackCommandCore.h"
 #include "NoOutputDevices.h"
 #include "PlaybackSession.h"
+#include "PulseTestServer.h"
 #include "StoreFixtures.h"
 #include "Uuid.h"
 #include "VirtualPlaybackScheduler.h"
@@ -350,6 +351,40 @@ private slots:
         QVERIFY(process.readAllStandardOutput().isEmpty());
         const QString err = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(err.contains(errorText) && !err.trimmed().isEmpty(), qPrintable(err));
+    }
+
+    // Without sound the subcommand says so, in the words of the window's output panel.
+    void saysWhyNothingIsHeard_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no server answers") << QStringLiteral("auto")
+                                           << QStringLiteral("音声出力なし（サーバーなし）");
+        QTest::newRow("the silent output chosen") << QStringLiteral("null")
+                                                  << QStringLiteral("音声出力なし（無音出力）");
+    }
+
+    void saysWhyNothingIsHeard()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, expected);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVEL_AUDIO_BACKEND"), backend);
+        environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + m_dir.filePath("no-server"));
+        environment.insert(QStringLiteral("PIPEWIRE_REMOTE"), QString::fromLatin1(PulseTestServer::absentPipeWireRemote));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(binary(), QStringList{"play", m_package});
+        QVERIFY(process.waitForStarted());
+        process.write("togglePlayback\n");
+        process.closeWriteChannel();
+        QVERIFY2(process.waitForFinished(20000), "the player did not exit");
+        QCOMPARE(process.exitCode(), 0);
+        const QStringList err = QString::fromUtf8(process.readAllStandardError()).split('\n');
+        QVERIFY2(err.contains(expected), qPrintable(err.join('\n')));
+        // It still plays, into nothing, and reports so.
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+                 (QStringList{"playing 1 Intro", "stopped 1 Intro"}));
     }
 };
 

@@ -77,6 +77,8 @@ public:
             return {};
         const QByteArray bytes = file.readAll();
         std::vector<float> samples(std::size_t(bytes.size()) / sizeof(float));
+        if (samples.empty())
+            return samples;
         std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
         return samples;
     }
@@ -168,10 +170,23 @@ public:
         if (!script.open(QIODevice::WriteOnly))
             return;
         script.write(QStringLiteral("load-module module-native-protocol-unix auth-anonymous=1 socket=%1/native\n"
-                                    "load-module module-null-sink sink_name=lonely\n")
+                                    "load-module module-null-sink sink_name=lonely rate=48000\n")
                          .arg(dir)
                          .toUtf8());
         script.close();
+        qputenv("PULSE_SERVER", ("unix:" + dir + "/native").toUtf8());
+        start();
+    }
+    ~PrivateSoundServer()
+    {
+        kill();
+        qputenv("PULSE_SERVER", m_savedServer);
+    }
+
+    // Starts the server (again, after kill(): on the same socket, as a restart does).
+    bool start()
+    {
+        const QString dir = m_folder.path();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", dir + "/run");
         environment.insert("PULSE_RUNTIME_PATH", dir + "/run");
@@ -180,17 +195,13 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start("pulseaudio", {"--daemonize=no", "-n", "-F", dir + "/server.pa", "--exit-idle-time=-1",
                                        "--log-target=stderr", "--log-level=error"});
-        qputenv("PULSE_SERVER", ("unix:" + dir + "/native").toUtf8());
         m_ready = m_process.waitForStarted(5000)
             && waitFor([] { return PulseAudioBackend::serverAnswers(std::chrono::milliseconds(200)); }, 10000);
-    }
-    ~PrivateSoundServer()
-    {
-        kill();
-        qputenv("PULSE_SERVER", m_savedServer);
+        return m_ready;
     }
 
     bool isReady() const { return m_ready; }
+    // Takes the server away at once (SIGKILL), as a crash does.
     void kill()
     {
         if (m_process.state() != QProcess::NotRunning) {
@@ -229,13 +240,19 @@ std::optional<pid_t> serverProcess()
     return known ? std::optional<pid_t>(peer.pid) : std::nullopt;
 }
 
-// Lets the engine's timer run until `condition` holds or the time is up.
+// Lets the engine's timer run until `condition` holds or the time is up; `longest`, when given,
+// keeps the longest the main thread was held by one round of events (in ms).
 template <typename Condition>
-bool processEventsUntil(Condition condition, int milliseconds)
+bool processEventsUntil(Condition condition, int milliseconds, qint64* longest = nullptr)
 {
     QDeadlineTimer deadline(milliseconds);
-    while (!condition() && !deadline.hasExpired())
+    QElapsedTimer round;
+    while (!condition() && !deadline.hasExpired()) {
+        round.start();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (longest)
+            *longest = std::max(*longest, round.elapsed());
+    }
     return condition();
 }
 
@@ -257,6 +274,9 @@ private slots:
     void streamFailsWhenNothingIsLeftToPlayTo();
     void stopEndsRendering();
     void underflowsDoubleTheBufferUpToItsCeiling();
+    void playingGoesOnWhenTheServerComesBack_data();
+    void playingGoesOnWhenTheServerComesBack();
+    void playingReturnsToItsSinkWhenItComesBack();
 };
 
 void TestPulseAudioBackend::init()
@@ -551,6 +571,159 @@ void TestPulseAudioBackend::underflowsDoubleTheBufferUpToItsCeiling()
     (void)processEventsUntil([] { return false; }, 300);
     QVERIFY(player.isPlaying());
     QVERIFY2(player.currentTime() > position + 0.2, qPrintable(QString::number(player.currentTime() - position)));
+    player.stop();
+}
+
+namespace {
+
+// A stereo 440 Hz tone at half scale, `seconds` long.
+bool writeTone(const QString& path, int seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                            QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t):s=48000:d=%1").arg(seconds), "-ac", "2",
+                            path});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+}
+
+// How long the recording sounds (level 0.1 or more), in seconds, and from when.
+std::pair<double, double> soundingSeconds(const std::vector<float>& recorded)
+{
+    const auto [first, last] = soundingRange(recorded, 0.1f);
+    if (last <= first)
+        return {0.0, 0.0};
+    return {double(first) / sampleRate, double(last - first) / sampleRate};
+}
+
+} // namespace
+
+void TestPulseAudioBackend::playingGoesOnWhenTheServerComesBack_data()
+{
+    QTest::addColumn<bool>("startedWhileAway");
+    QTest::newRow("playing when the server went") << false;
+    QTest::newRow("GO while the server is away") << true;
+}
+
+void TestPulseAudioBackend::playingGoesOnWhenTheServerComesBack()
+{
+    QFETCH(bool, startedWhileAway);
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty())
+        QSKIP("pulseaudio is not installed");
+    QTemporaryDir folder;
+    const QString file = folder.filePath("long.wav");
+    QVERIFY(writeTone(file, 30));
+    PrivateSoundServer server;
+    QVERIFY(server.isReady());
+
+    PulseAudioBackend backend;
+    AudioEngine engine(backend);
+    QVERIFY(engine.openOutput(std::nullopt));
+    auto created = AudioFilePlayer::create(engine, file);
+    QVERIFY(created.hasValue());
+    AudioFilePlayer& player = *created.value();
+    QSignalSpy finished(&player, &AudioFilePlayer::finishedPlaying);
+    QVERIFY(player.prepareToPlay());
+    if (!startedWhileAway) {
+        QVERIFY(player.play());
+        QVERIFY(processEventsUntil([&] { return player.currentTime() > 0.3; }, 10000));
+    }
+    const double positionBefore = player.currentTime();
+    QElapsedTimer sinceLoss;
+    sinceLoss.start();
+    server.kill();
+    QVERIFY(processEventsUntil([&] { return engine.outputCondition().serverLost; }, 5000));
+    const qint64 noticed = sinceLoss.elapsed();
+    if (startedWhileAway)
+        QVERIFY(player.play());
+
+    // Away for a second: the cue plays on, into nothing.
+    qint64 longestWhileAway = 0;
+    (void)processEventsUntil([] { return false; }, 1000, &longestWhileAway);
+    QVERIFY(player.isPlaying());
+    QVERIFY(engine.outputCondition().serverLost);
+
+    QVERIFY(server.start());
+    QElapsedTimer sinceReturn;
+    sinceReturn.start();
+    MonitorRecorder recorder("lonely");
+    const double awaySeconds = double(sinceLoss.elapsed()) / 1000.0;
+    qint64 longestReconnecting = 0;
+    QVERIFY(processEventsUntil([&] { return !engine.outputCondition().serverLost; }, 10000, &longestReconnecting));
+    const qint64 reconnected = sinceReturn.elapsed();
+    const double positionBack = player.currentTime();
+    // A null sink that has just come up renders far ahead at first: the recording catches up.
+    (void)processEventsUntil([] { return false; }, 3500);
+    const std::vector<float> recorded = recorder.finish();
+    QVERIFY(player.isPlaying());
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(engine.outputCondition() == AudioEngine::OutputCondition{});
+
+    // Heard again, from where the cue's clock had got to meanwhile (not from where it was).
+    const auto [soundFrom, soundFor] = soundingSeconds(recorded);
+    QVERIFY2(soundFor > 0.5, qPrintable(QStringLiteral("%1 s sounding in %2 s recorded")
+                                            .arg(soundFor)
+                                            .arg(double(recorded.size()) / 2 / sampleRate)));
+    QVERIFY2(positionBack - positionBefore > awaySeconds / 2,
+             qPrintable(QStringLiteral("advanced %1 s in %2 s away").arg(positionBack - positionBefore).arg(awaySeconds)));
+    qInfo("loss noticed after %lld ms; reconnected %lld ms after the server answered; recording sounds from %.0f ms; "
+          "main thread held at most %lld ms while away, %lld ms while reconnecting",
+          noticed, reconnected, soundFrom * 1000.0, longestWhileAway, longestReconnecting);
+    player.stop();
+}
+
+void TestPulseAudioBackend::playingReturnsToItsSinkWhenItComesBack()
+{
+    // An interface unplugged and plugged in again: a sink unloaded and loaded again.
+    const QString sinkName = QStringLiteral("quorvel_unplugged_%1").arg(QCoreApplication::applicationPid());
+    const QStringList load{"load-module", "module-null-sink", "sink_name=" + sinkName, "rate=48000",
+                           "sink_properties=device.description=Unplugged"};
+    std::optional<QString> module = PulseTestServer::pactl(load);
+    QVERIFY(module);
+    const auto unload = qScopeGuard([&] {
+        if (module)
+            PulseTestServer::pactl({"unload-module", *module});
+    });
+    QTemporaryDir folder;
+    const QString file = folder.filePath("long.wav");
+    QVERIFY(writeTone(file, 30));
+
+    PulseAudioBackend backend;
+    AudioEngine engine(backend);
+    auto created = AudioFilePlayer::create(engine, file);
+    QVERIFY(created.hasValue());
+    AudioFilePlayer& player = *created.value();
+    QVERIFY(player.setCurrentDevice(sinkName));
+    QVERIFY(player.prepareToPlay());
+    QVERIFY(player.play());
+    QVERIFY(processEventsUntil([&] { return player.currentTime() > 0.3; }, 10000));
+
+    QVERIFY(PulseTestServer::pactl({"unload-module", *module}));
+    module.reset();
+    QVERIFY(processEventsUntil([&] { return !engine.outputCondition().missingDevices.empty(); }, 5000));
+    QCOMPARE(engine.outputCondition().missingDevices, std::vector<QString>{sinkName});
+    QVERIFY(!engine.outputCondition().serverLost);
+    const double positionUnplugged = player.currentTime();
+    (void)processEventsUntil([] { return false; }, 500);
+    QVERIFY(player.isPlaying());
+    QVERIFY(player.currentTime() > positionUnplugged);
+
+    module = PulseTestServer::pactl(load);
+    QVERIFY(module);
+    MonitorRecorder recorder(sinkName);
+    QElapsedTimer sinceReturn;
+    sinceReturn.start();
+    QVERIFY(processEventsUntil([&] { return engine.outputCondition().missingDevices.empty(); }, 10000));
+    const qint64 returned = sinceReturn.elapsed();
+    // A new null sink renders far ahead at first: give the recording time to catch up.
+    (void)processEventsUntil([] { return false; }, 3000);
+    const std::vector<float> recorded = recorder.finish();
+    QVERIFY(player.isPlaying());
+    QVERIFY(engine.outputCondition() == AudioEngine::OutputCondition{});
+    const auto [soundFrom, soundFor] = soundingSeconds(recorded);
+    QVERIFY2(soundFor > 0.5, qPrintable(QStringLiteral("%1 s sounding in %2 s recorded")
+                                            .arg(soundFor)
+                                            .arg(double(recorded.size()) / 2 / sampleRate)));
+    qInfo("back on its sink %lld ms after it returned", returned);
     player.stop();
 }
 

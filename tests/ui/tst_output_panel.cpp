@@ -1,6 +1,7 @@
 // The output panel over a real store and the offline player: the master fader in dBFS (typed,
 // dragged, locked), the project locks and their undo steps, and the pre/post meter choice.
 #include "ApplicationRig.h"
+#include "AudioStateLine.h"
 #include "DecibelEntryField.h"
 #include "DigitalGainFader.h"
 #include "DigitalGainFaderTrack.h"
@@ -252,6 +253,46 @@ private slots:
         QCOMPARE(rig.store.project().masterVolume, 0.5);
         QVERIFY(!rig.store.hasUnsavedChanges());
         QCOMPARE(panel.masterFader().editedValue(), QStringLiteral("-6.0"));
+    }
+
+    // The audio state line appears over free room when the output has a fault and goes when it
+    // is over: no control moves or is covered, and the focus stays where the operator put it.
+    void audioStateLineComesAndGoesWithoutMovingAnything()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        OutputPanel panel(rig.services);
+        panel.resize(300, int(OutputPanel::designHeight));
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        AudioStateLine& line = panel.audioStateLine();
+        QVERIFY(!line.isVisible());
+        const QList<QWidget*> controls{&panel.devicePicker(),  &panel.reloadButton(), &panel.outputDeviceLock(),
+                                       &panel.masterFader(),   &panel.preButton(),    &panel.postButton(),
+                                       &panel.meters()};
+        QList<QRect> placed;
+        for (QWidget* control : controls)
+            placed.append(control->geometry());
+        DecibelEntryField& field = panel.masterFader().entryField();
+        field.setFocus();
+        QVERIFY(field.hasFocus());
+
+        AudioOutputState& state = rig.player.outputState();
+        state.setServerLost(true);
+        QVERIFY(line.isVisible());
+        QCOMPARE(line.shownText(), state.text());
+        QVERIFY(line.showsSerious());
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            QCOMPARE(controls[i]->geometry(), placed[i]);
+            QVERIFY2(!controls[i]->geometry().intersects(line.geometry()), controls[i]->metaObject()->className());
+        }
+        QVERIFY(field.hasFocus());
+        typeAndSubmit(field, QStringLiteral("-3"));
+        QCOMPARE(panel.masterFader().editedValue(), QStringLiteral("-3.0"));
+
+        state.setServerLost(false);
+        QVERIFY(!line.isVisible());
+        QVERIFY(line.shownText().isEmpty());
     }
 };
 

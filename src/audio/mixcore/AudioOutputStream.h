@@ -33,6 +33,9 @@ public:
     virtual std::uint64_t underflowCount() const = 0;
     // The device went away and the stream cannot continue.
     virtual bool hasFailed() const = 0;
+    // The stream was opened for a named device and now plays on another one (the server moved it
+    // there when that device went away).
+    virtual bool isDisplaced() const { return false; }
     // The stream renders only when its owner pulls frames from it (offline rendering), so nobody
     // should wait for it to consume anything.
     virtual bool isPulledByCaller() const { return false; }

@@ -1,6 +1,7 @@
 #include "OutputPanel.h"
 
 #include "Appearance.h"
+#include "AudioStateLine.h"
 #include "ApplicationServices.h"
 #include "AudioPlaybackController.h"
 #include "DigitalGainFader.h"
@@ -45,6 +46,7 @@ OutputPanel::OutputPanel(ApplicationServices& services, QWidget* parent)
     , m_pre(new MeterPositionButton(QStringLiteral("Pre"), QStringLiteral("Master適用直前の音量"), this))
     , m_post(new MeterPositionButton(QStringLiteral("Post"), QStringLiteral("Master適用直後の音量"), this))
     , m_meters(new PeakMeterView(this))
+    , m_audioState(new AudioStateLine(services.player.outputState(), this))
 {
     m_outputTitle->setFont(headline(font()));
     QFont pickerFont = font();
@@ -81,8 +83,13 @@ OutputPanel::OutputPanel(ApplicationServices& services, QWidget* parent)
         const double buttonsTop = faderTop + 8 + (38 - 24) / 2.0;
         const double postLeft = width - 10 - postWidth;
         const double preLeft = postLeft - 4 - preWidth;
+        // The audio state line sits over the title row, between "出力" and the lock: room no
+        // control uses, so nothing moves when it appears.
+        const double stateLeft = 14 + 40;
+        const double stateRight = width - 14 - lockWidth - 6;
         return std::vector<Placement>{
             {m_outputTitle, QRectF(14, 12, width - 28 - lockWidth, lockHeight)},
+            {m_audioState, QRectF(stateLeft, 14, std::max(stateRight - stateLeft, 1.0), lockHeight - 4)},
             {m_deviceLock, QRectF(width - 14 - lockWidth, 12, lockWidth, lockHeight)},
             {m_picker, QRectF(14, 48, width - 28, 24)},
             {m_reload, QRectF(14, 80, width - 28, 16)},

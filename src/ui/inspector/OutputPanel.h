@@ -9,6 +9,7 @@ class QPushButton;
 namespace quorvel::ui {
 
 struct ApplicationServices;
+class AudioStateLine;
 class DigitalGainFader;
 class MeterPositionButton;
 class OutputDevicePicker;
@@ -38,6 +39,8 @@ public:
     SafetyLockButton& outputDeviceLock() const { return *m_deviceLock; }
     DigitalGainFader& masterFader() const { return *m_fader; }
     PeakMeterView& meters() const { return *m_meters; }
+    // What is wrong with the sound output, over the free room of the title row.
+    AudioStateLine& audioStateLine() const { return *m_audioState; }
     MeterPositionButton& preButton() const { return *m_pre; }
     MeterPositionButton& postButton() const { return *m_post; }
 
@@ -63,6 +66,7 @@ private:
     MeterPositionButton* m_pre;
     MeterPositionButton* m_post;
     PeakMeterView* m_meters;
+    AudioStateLine* m_audioState;
     PlaybackScheduler::TaskId m_refreshTask = PlaybackScheduler::noTask;
 };
 

@@ -1,4 +1,5 @@
 target_sources(quorvel_ui_inspector PRIVATE
+  inspector/AudioStateLine.cpp
   inspector/CueColorButton.cpp
   inspector/CueColorOption.cpp
   inspector/CueGainScaleView.cpp
