@@ -8,7 +8,10 @@
 #include "DecodingLibrary.h"
 #include "DecodingWarmUp.h"
 #include "InputLineReader.h"
+#include "MidiRemoteControl.h"
+#include "MidiSettings.h"
 #include "OperatorSession.h"
+#include "PlaybackCommandCore.h"
 #include "RepeatMode.h"
 #include "SubcommandArguments.h"
 #include "SystemOutputDeviceHardware.h"
@@ -16,6 +19,7 @@
 
 #include <QDir>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QEventLoop>
 #include <QTemporaryDir>
 
@@ -32,6 +36,8 @@ struct Options {
     std::optional<QString> playlist;
     std::optional<QString> device;
     std::optional<RepeatMode> repeat;
+    std::optional<QString> midiPort;
+    std::optional<remote::MidiApi> midiApi;
 };
 
 int usage(QTextStream& err)
@@ -44,11 +50,20 @@ int usage(QTextStream& err)
 std::optional<Options> parse(const QStringList& arguments)
 {
     const std::optional<SubcommandArguments> parsed = SubcommandArguments::parse(
-        arguments, {QStringLiteral("--playlist"), QStringLiteral("--device"), QStringLiteral("--repeat")});
+        arguments, {QStringLiteral("--playlist"), QStringLiteral("--device"), QStringLiteral("--repeat"),
+                    QStringLiteral("--midi"), QStringLiteral("--midi-api")});
     if (!parsed)
         return std::nullopt;
     Options options{parsed->positional, parsed->option(QStringLiteral("--playlist")),
-                    parsed->option(QStringLiteral("--device")), std::nullopt};
+                    parsed->option(QStringLiteral("--device")), std::nullopt,
+                    parsed->option(QStringLiteral("--midi")), std::nullopt};
+    if (options.midiPort && options.midiPort->isEmpty())
+        return std::nullopt;
+    if (const std::optional<QString> api = parsed->option(QStringLiteral("--midi-api"))) {
+        options.midiApi = remote::MidiApis::fromName(*api);
+        if (!options.midiApi || !options.midiPort)
+            return std::nullopt;
+    }
     if (const std::optional<QString> repeat = parsed->option(QStringLiteral("--repeat"))) {
         options.repeat = repeatModeFromRawValue(*repeat);
         if (!options.repeat)
@@ -69,7 +84,8 @@ std::optional<QUuid> playlistNamed(const CueProject& project, const QString& nam
 
 QStringList usageLines()
 {
-    return {QStringLiteral("quorvel-player play PACKAGE [--playlist NAME] [--device UID] [--repeat off|one|all]")};
+    return {QStringLiteral("quorvel-player play PACKAGE [--playlist NAME] [--device UID] [--repeat off|one|all] "
+                           "[--midi PORT [--midi-api alsa|jack]]")};
 }
 
 bool isSubcommand(const QStringList& arguments)
@@ -129,6 +145,36 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
 
     PlaybackSession playback(store, player);
     OperatorSession session(playback, out, err);
+    PlaybackCommandCore commands(playback);
+    // Fired by MIDI: the port from the command line; the API (unless given), the device ID and the
+    // mappings from this machine's settings. It plays on after the end of input, until "quit".
+    std::unique_ptr<remote::MidiRemoteControl> midi;
+    if (options->midiPort) {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
+                           QStringLiteral("QuorvelPlayer"));
+        remote::MidiSettings midiSettings = remote::MidiSettings::load(settings);
+        midiSettings.portName = *options->midiPort;
+        midiSettings.api = options->midiApi.value_or(midiSettings.api);
+        midi = std::make_unique<remote::MidiRemoteControl>(commands, midiSettings);
+        QObject::connect(&commands, &PlaybackCommandCore::commandHandled, &session,
+                         [&](const PlaybackCommand& command, PlaybackCommandOutcome) {
+                             err << PlaybackCommands::sourceName(command.source) << ' ' << command.sender << ": "
+                                 << PlaybackCommands::name(command);
+                             if (command.cueNumber > 0)
+                                 err << ' ' << command.cueNumber;
+                             err << '\n';
+                             err.flush();
+                             session.report();
+                         });
+        midi->start();
+        err << midi->port().statusText() << '\n';
+        err.flush();
+        QObject::connect(&midi->port(), &remote::MidiInputPort::statusChanged, &session,
+                         [&err](remote::MidiInputPort::Status, const QString& text) {
+                             err << text << '\n';
+                             err.flush();
+                         });
+    }
     InputLineReader input(STDIN_FILENO);
     QEventLoop loop;
     bool inputEnded = false;
@@ -145,7 +191,7 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
     });
     QObject::connect(&input, &InputLineReader::finished, &loop, [&] {
         inputEnded = true;
-        if (!player.isPlaying())
+        if (!midi && !player.isPlaying())
             finish();
     });
     // After the end of input the player goes on until nothing plays (a repeat can go on for ever).
@@ -153,7 +199,7 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
     QObject::connect(
         &player, &AudioPlaybackController::isPlayingChanged, &loop,
         [&] {
-            if (inputEnded && !player.isPlaying())
+            if (inputEnded && !midi && !player.isPlaying())
                 finish();
         },
         Qt::QueuedConnection);

@@ -10,6 +10,9 @@
 #include "DecodingLibrary.h"
 #include "DecodingWarmUp.h"
 #include "KeyboardShortcutPreferences.h"
+#include "MidiRemoteControl.h"
+#include "MidiSettings.h"
+#include "PlaybackCommandCore.h"
 #include "PlaybackCommandState.h"
 #include "PlaybackSession.h"
 #include "ProjectFileActions.h"
@@ -55,6 +58,8 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, std::future<audio::Audio
     m_player = std::make_unique<AudioPlaybackController>(*m_engine, *m_scheduler, *m_devices);
     m_session = std::make_unique<PlaybackSession>(*m_store, *m_player);
     m_commandState = std::make_unique<PlaybackCommandState>(*m_player);
+    m_commandCore = std::make_unique<PlaybackCommandCore>(*m_session);
+    startMidiInput();
 
     m_prompts = std::make_unique<ui::QtUserPrompts>();
     m_services = std::make_unique<ui::ApplicationServices>(ui::ApplicationServices{
@@ -90,6 +95,20 @@ QuorvelPlayerApp::~QuorvelPlayerApp()
     m_commands.reset();
     m_windows.reset();
     m_projectWindow.reset();
+}
+
+void QuorvelPlayerApp::startMidiInput()
+{
+    const remote::MidiSettings settings = remote::MidiSettings::load(m_settings);
+    if (!settings.enabled || settings.portName.isEmpty())
+        return;
+    m_midi = std::make_unique<remote::MidiRemoteControl>(*m_commandCore, settings);
+    // The port's state (waiting, connected, the API missing) on the terminal the application runs from.
+    connect(&m_midi->port(), &remote::MidiInputPort::statusChanged, this,
+            [](remote::MidiInputPort::Status, const QString& text) {
+                QTextStream(stderr) << "quorvel-player: " << text << '\n';
+            });
+    m_midi->start();
 }
 
 void QuorvelPlayerApp::start(const std::optional<QString>& package, std::optional<ProjectRequest> request)

@@ -19,10 +19,15 @@ namespace quorvel {
 class AudioPlaybackController;
 class CueProjectStore;
 class KeyboardShortcutPreferences;
+class PlaybackCommandCore;
 class PlaybackCommandState;
 class PlaybackSession;
 class SystemOutputDeviceHardware;
 class TimerPlaybackScheduler;
+
+namespace remote {
+class MidiRemoteControl;
+} // namespace remote
 
 namespace audio {
 class AudioBackend;
@@ -69,11 +74,15 @@ public:
     CueProjectStore& store() { return *m_store; }
     AudioPlaybackController& player() { return *m_player; }
     PlaybackSession& session() { return *m_session; }
+    PlaybackCommandCore& commandCore() { return *m_commandCore; }
     ui::ProjectWindow& projectWindow() { return *m_projectWindow; }
     ui::ApplicationServices& services() { return *m_services; }
     ui::ApplicationCommands& commands() { return *m_commands; }
 
 private:
+    // MIDI input as this machine's settings have it, when they turn it on (off by default).
+    void startMidiInput();
+
     QSettings& m_settings;
     std::unique_ptr<CueProjectStore> m_store;
     std::unique_ptr<KeyboardShortcutPreferences> m_shortcutPreferences;
@@ -84,6 +93,8 @@ private:
     std::unique_ptr<AudioPlaybackController> m_player;
     std::unique_ptr<PlaybackSession> m_session;
     std::unique_ptr<PlaybackCommandState> m_commandState;
+    std::unique_ptr<PlaybackCommandCore> m_commandCore;
+    std::unique_ptr<remote::MidiRemoteControl> m_midi;
     std::unique_ptr<ui::QtUserPrompts> m_prompts;
     std::unique_ptr<ui::ApplicationServices> m_services;
     std::unique_ptr<ui::ApplicationWindows> m_windows;
