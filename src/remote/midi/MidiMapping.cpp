@@ -39,7 +39,26 @@ bool MidiMapping::sameTrigger(const MidiMapping& other) const
 bool MidiMapping::isValid() const
 {
     return (!channel || (*channel >= 1 && *channel <= 16)) && number >= 0 && number <= 127
-        && PlaybackCommands::fromName(command, PlaybackCommandSource::midi).has_value();
+        && isMappableCommand(command);
+}
+
+bool MidiMapping::isMappableCommand(const QString& name)
+{
+    using Kind = PlaybackCommand::Kind;
+    const std::optional<PlaybackCommand> command = PlaybackCommands::fromName(name, PlaybackCommandSource::midi);
+    if (!command)
+        return false;
+    // A trigger carries no cue number or level, so commands that need one cannot be mapped.
+    switch (command->kind) {
+    case Kind::selectCue:
+    case Kind::playCue:
+    case Kind::setMasterLevel:
+    case Kind::changeMasterLevel:
+        return false;
+    default:
+        break;
+    }
+    return true;
 }
 
 } // namespace quorvel::remote

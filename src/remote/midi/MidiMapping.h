@@ -31,8 +31,10 @@ struct MidiMapping {
     bool matches(int messageChannel, MidiMessageType messageType, int messageNumber) const;
     // Same trigger, whatever command it fires.
     bool sameTrigger(const MidiMapping& other) const;
-    // Channel in range, number 0–127, a command name the player knows.
+    // Channel in range, number 0–127, a mappable command.
     bool isValid() const;
+    // A command the player knows by that name and that needs no argument (no cue number, no level).
+    static bool isMappableCommand(const QString& name);
 
     friend bool operator==(const MidiMapping&, const MidiMapping&) = default;
 };

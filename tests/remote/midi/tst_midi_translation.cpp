@@ -180,17 +180,18 @@ private slots:
             settings.setValue(QStringLiteral("api"), QStringLiteral("coreaudio"));
             settings.setValue(QStringLiteral("deviceID"), 0x7F);
             settings.beginWriteArray(QStringLiteral("mappings"));
-            // Six entries that cannot be read, and one that can.
+            // Seven entries that cannot be used, and one that can.
             const QStringList entries[] = {{"0", "note", "60", "go"},     {"17", "note", "60", "go"},
                                        {"1", "aftertouch", "60", "go"}, {"1", "note", "128", "go"},
                                        {"1", "note", "x", "go"},       {"1", "note", "60", "dance"},
-                                       {"1", "note", "60", "fadePlay"}};
-            for (int i = 0; i < 7; ++i) {
-                settings.setArrayIndex(i);
-                settings.setValue(QStringLiteral("channel"), entries[i].at(0));
-                settings.setValue(QStringLiteral("type"), entries[i].at(1));
-                settings.setValue(QStringLiteral("number"), entries[i].at(2));
-                settings.setValue(QStringLiteral("command"), entries[i].at(3));
+                                       {"1", "note", "60", "playCue"},  {"1", "note", "60", "fadePlay"}};
+            int index = 0;
+            for (const QStringList& entry : entries) {
+                settings.setArrayIndex(index++);
+                settings.setValue(QStringLiteral("channel"), entry.at(0));
+                settings.setValue(QStringLiteral("type"), entry.at(1));
+                settings.setValue(QStringLiteral("number"), entry.at(2));
+                settings.setValue(QStringLiteral("command"), entry.at(3));
             }
             settings.endArray();
             settings.endGroup();
