@@ -155,7 +155,8 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
         remote::MidiSettings midiSettings = remote::MidiSettings::load(settings);
         midiSettings.portName = *options->midiPort;
         midiSettings.api = options->midiApi.value_or(midiSettings.api);
-        midi = std::make_unique<remote::MidiRemoteControl>(commands, midiSettings);
+        midiSettings.enabled = true;
+        midi = std::make_unique<remote::MidiRemoteControl>(commands);
         QObject::connect(&commands, &PlaybackCommandCore::commandHandled, &session,
                          [&](const PlaybackCommand& command, PlaybackCommandOutcome) {
                              err << PlaybackCommands::sourceName(command.source) << ' ' << command.sender << ": "
@@ -166,14 +167,11 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
                              err.flush();
                              session.report();
                          });
-        midi->start();
-        err << midi->port().statusText() << '\n';
-        err.flush();
-        QObject::connect(&midi->port(), &remote::MidiInputPort::statusChanged, &session,
-                         [&err](remote::MidiInputPort::Status, const QString& text) {
-                             err << text << '\n';
-                             err.flush();
-                         });
+        QObject::connect(midi.get(), &remote::MidiRemoteControl::statusChanged, &session, [&err](const QString& text) {
+            err << text << '\n';
+            err.flush();
+        });
+        midi->apply(midiSettings);
     }
     InputLineReader input(STDIN_FILENO);
     QEventLoop loop;

@@ -99,16 +99,11 @@ QuorvelPlayerApp::~QuorvelPlayerApp()
 
 void QuorvelPlayerApp::startMidiInput()
 {
-    const remote::MidiSettings settings = remote::MidiSettings::load(m_settings);
-    if (!settings.enabled || settings.portName.isEmpty())
-        return;
-    m_midi = std::make_unique<remote::MidiRemoteControl>(*m_commandCore, settings);
+    m_midi = std::make_unique<remote::MidiRemoteControl>(*m_commandCore);
     // The port's state (waiting, connected, the API missing) on the terminal the application runs from.
-    connect(&m_midi->port(), &remote::MidiInputPort::statusChanged, this,
-            [](remote::MidiInputPort::Status, const QString& text) {
-                QTextStream(stderr) << "quorvel-player: " << text << '\n';
-            });
-    m_midi->start();
+    connect(m_midi.get(), &remote::MidiRemoteControl::statusChanged, this,
+            [](const QString& text) { QTextStream(stderr) << "quorvel-player: " << text << '\n'; });
+    m_midi->apply(remote::MidiSettings::load(m_settings));
 }
 
 void QuorvelPlayerApp::start(const std::optional<QString>& package, std::optional<ProjectRequest> request)

@@ -75,12 +75,13 @@ public:
     AudioPlaybackController& player() { return *m_player; }
     PlaybackSession& session() { return *m_session; }
     PlaybackCommandCore& commandCore() { return *m_commandCore; }
+    remote::MidiRemoteControl& midi() { return *m_midi; }
     ui::ProjectWindow& projectWindow() { return *m_projectWindow; }
     ui::ApplicationServices& services() { return *m_services; }
     ui::ApplicationCommands& commands() { return *m_commands; }
 
 private:
-    // MIDI input as this machine's settings have it, when they turn it on (off by default).
+    // MIDI input as this machine's settings have it: listening only when they turn it on (off by default).
     void startMidiInput();
 
     QSettings& m_settings;

@@ -4,19 +4,38 @@
 
 namespace quorvel::remote {
 
-MidiRemoteControl::MidiRemoteControl(PlaybackCommandCore& core, const MidiSettings& settings, QObject* parent)
+MidiRemoteControl::MidiRemoteControl(PlaybackCommandCore& core, QObject* parent)
     : QObject(parent)
     , m_core(core)
-    , m_port(settings.api, settings.portName)
+{
+}
+
+void MidiRemoteControl::apply(const MidiSettings& settings)
 {
     m_translator.setMappings(settings.mappings);
     m_translator.setDeviceID(settings.deviceID);
-    connect(&m_port, &MidiInputPort::messageReceived, this, &MidiRemoteControl::handle);
+    const bool wanted = settings.enabled && !settings.portName.isEmpty();
+    if (m_port && wanted && m_port->api() == settings.api && m_port->portName() == settings.portName)
+        return;
+    const bool hadPort = m_port != nullptr;
+    m_port.reset();
+    if (!wanted) {
+        if (hadPort)
+            emit statusChanged(tr("MIDI 入力は使っていません"));
+        return;
+    }
+    m_port = std::make_unique<MidiInputPort>(settings.api, settings.portName);
+    connect(m_port.get(), &MidiInputPort::messageReceived, this, &MidiRemoteControl::handle);
+    connect(m_port.get(), &MidiInputPort::statusChanged, this,
+            [this](MidiInputPort::Status, const QString& text) { emit statusChanged(text); });
+    emit statusChanged(m_port->statusText());
+    m_port->start();
 }
 
 void MidiRemoteControl::handle(const QByteArray& message)
 {
-    const MidiTranslation translation = m_translator.translate(message, m_port.portName());
+    const QString sender = m_port ? m_port->portName() : QString();
+    const MidiTranslation translation = m_translator.translate(message, sender);
     switch (translation.kind) {
     case MidiTranslation::Kind::command:
         m_core.submit(*translation.command);

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 namespace quorvel {
 class PlaybackCommandCore;
 }
@@ -13,21 +15,26 @@ class PlaybackCommandCore;
 namespace quorvel::remote {
 
 // MIDI input firing the player: messages from the input port are translated by the mappings and
-// MIDI Show Control and handed to the command core (source MIDI, sender the port's name). Main
-// thread only; the core must outlive it.
+// MIDI Show Control and handed to the command core (source MIDI, sender the port's name). The
+// settings can change while it runs. Main thread only; the core must outlive it.
 class MidiRemoteControl : public QObject {
     Q_OBJECT
 
 public:
-    MidiRemoteControl(PlaybackCommandCore& core, const MidiSettings& settings, QObject* parent = nullptr);
+    explicit MidiRemoteControl(PlaybackCommandCore& core, QObject* parent = nullptr);
 
-    // Connects to the port when it is there and keeps looking for it.
-    void start() { m_port.start(); }
+    // Takes the settings: mappings and device ID at once; an input port (connected when it is
+    // there, looked for from then on) while they are enabled and name one, none otherwise. The
+    // port stays connected when its API and name are unchanged.
+    void apply(const MidiSettings& settings);
 
-    MidiInputPort& port() { return m_port; }
+    // The input port, or none while MIDI is off.
+    MidiInputPort* port() const { return m_port.get(); }
     MidiTranslator& translator() { return m_translator; }
 
 signals:
+    // The port's state for the operator, also when the port is dropped (MIDI turned off).
+    void statusChanged(const QString& text);
     // Learn mode took a message: `mapping` is in the translator's mappings now.
     void mappingLearned(const quorvel::remote::MidiMapping& mapping);
 
@@ -35,7 +42,7 @@ private:
     void handle(const QByteArray& message);
 
     PlaybackCommandCore& m_core;
-    MidiInputPort m_port;
+    std::unique_ptr<MidiInputPort> m_port;
     MidiTranslator m_translator;
 };
 
