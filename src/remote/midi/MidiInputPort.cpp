@@ -12,6 +12,9 @@ namespace quorvel::remote {
 namespace {
 
 constexpr int pollIntervalMs = 1000;
+// While the server cannot be reached, looking less often keeps the terminal readable: the JACK
+// library writes a complaint for every attempt.
+constexpr int unreachablePollIntervalMs = 10000;
 const char* const clientName = "Quorvel Player";
 const char* const inputPortName = "MIDI in";
 
@@ -80,8 +83,8 @@ MidiInputPort::~MidiInputPort()
 
 void MidiInputPort::start()
 {
-    poll();
     m_pollTimer.start();
+    poll();
 }
 
 bool MidiInputPort::portNameMatches(const QString& listed, const QString& wanted)
@@ -138,8 +141,11 @@ bool MidiInputPort::ensureClient()
 
 void MidiInputPort::poll()
 {
-    if (!ensureClient())
+    if (!ensureClient()) {
+        // No sequencer device or no such API: that does not change while the program runs.
+        m_pollTimer.stop();
         return;
+    }
     m_lastError.clear();
     QStringList ports;
     try {
@@ -171,12 +177,14 @@ void MidiInputPort::poll()
         if (!m_input->isPortOpen())
             break;
         m_connectedName = ports.at(i);
+        m_pollTimer.setInterval(pollIntervalMs);
         setStatus(Status::connected, tr("MIDI 入力「%1」に接続しています").arg(m_connectedName));
         return;
     }
     QString text = tr("MIDI 入力「%1」を待っています").arg(m_portName);
     if (!m_lastError.isEmpty())
         text += QStringLiteral(" (%1)").arg(m_lastError);
+    m_pollTimer.setInterval(m_lastError.isEmpty() ? pollIntervalMs : unreachablePollIntervalMs);
     setStatus(Status::waiting, text);
 }
 

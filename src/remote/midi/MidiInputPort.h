@@ -30,9 +30,11 @@ bool isCompiledIn(MidiApi api);
 } // namespace MidiApis
 
 // One MIDI input, connected to the source port with the given name whenever that port exists:
-// it is looked for once a second, so a device plugged in late or again, or a program that
-// opens its port again, is picked up by itself. A missing API, server or port is reported in
-// `status`, never thrown. Messages arrive on the main thread. Main thread only.
+// it is looked for once a second (every ten seconds while the JACK server cannot be reached), so
+// a device plugged in late or again, or a program that opens its port again, is picked up by
+// itself. A missing API, server or port is reported in `status`, never thrown; an API that
+// cannot be used at all (no sequencer device) is not tried again. Messages arrive on the main
+// thread. Main thread only.
 class MidiInputPort : public QObject {
     Q_OBJECT
 

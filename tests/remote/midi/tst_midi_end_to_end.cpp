@@ -205,6 +205,17 @@ private slots:
         QCOMPARE(input.status(), MidiInputPort::Status::waiting);
         QVERIFY2(input.statusText().contains(QStringLiteral("JACK server not running")), qPrintable(input.statusText()));
     }
+
+    // Without a sequencer device (as in containers) ALSA cannot be used: said, not thrown.
+    void reportsAMissingSequencer()
+    {
+        if (QFileInfo::exists(QStringLiteral("/dev/snd/seq")))
+            QSKIP("this machine has an ALSA sequencer");
+        MidiInputPort input(remote::MidiApi::alsa, QStringLiteral("Pedal:Pedal MIDI 1"));
+        input.start();
+        QCOMPARE(input.status(), MidiInputPort::Status::unavailable);
+        QVERIFY2(input.statusText().contains(QStringLiteral("ALSA")), qPrintable(input.statusText()));
+    }
 };
 
 QTEST_GUILESS_MAIN(MidiEndToEndTest)
