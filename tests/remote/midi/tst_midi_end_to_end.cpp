@@ -2,11 +2,20 @@
 // name of its own): a JACK client sends notes, controllers, program changes and MIDI Show
 // Control to the terminal player, which plays the show as they ask; the input finds its port
 // again when the sending program opens it anew.
+#include "AudioEngine.h"
 #include "AudioFixtures.h"
+#include "AudioPlaybackController.h"
+#include "CueProjectStore.h"
 #include "MidiInputPort.h"
+#include "MidiRemoteControl.h"
 #include "MidiSettings.h"
+#include "NoOutputDevices.h"
+#include "OfflineBackend.h"
+#include "PlaybackCommandCore.h"
+#include "PlaybackSession.h"
 #include "StoreFixtures.h"
 #include "Uuid.h"
+#include "VirtualPlaybackScheduler.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -172,6 +181,55 @@ private slots:
         QVERIFY(player.waitForFinished(waitMs));
         QCOMPARE(player.exitStatus(), QProcess::NormalExit);
         QCOMPARE(player.exitCode(), 0);
+    }
+
+    // In the window application: settings that change while it runs, and learn mode on a real
+    // port; the learned key then fires the player.
+    void takesNewSettingsAndLearns()
+    {
+        QTemporaryDir support;
+        CueProjectStore store(support.path());
+        QVERIFY(store.openProjectForPlaybackOnly(m_package));
+        store.setSelectedCueID(store.project().cues.first().id);
+        audio::OfflineBackend backend;
+        audio::AudioEngine engine(backend, 48000, 480);
+        VirtualPlaybackScheduler scheduler(engine, backend);
+        NoOutputDevices devices;
+        AudioPlaybackController player(engine, scheduler, devices);
+        PlaybackSession playback(store, player);
+        PlaybackCommandCore core(playback);
+
+        remote::MidiRemoteControl midi(core);
+        QSignalSpy status(&midi, &remote::MidiRemoteControl::statusChanged);
+        QSignalSpy learned(&midi, &remote::MidiRemoteControl::mappingLearned);
+        const std::unique_ptr<RtMidiOut> keys = openDesk("Quorvel test keys");
+        MidiSettings settings{true, remote::MidiApi::jack, QStringLiteral("Quorvel test keys:out"), 0, {}};
+        midi.apply(settings);
+        QVERIFY(midi.port());
+        QTRY_COMPARE_WITH_TIMEOUT(midi.port()->status(), MidiInputPort::Status::connected, waitMs);
+
+        // A new device ID keeps the connected port.
+        const qsizetype statusLines = status.size();
+        settings.deviceID = 3;
+        midi.apply(settings);
+        QCOMPARE(midi.translator().deviceID(), 3);
+        QCOMPARE(midi.port()->status(), MidiInputPort::Status::connected);
+        QCOMPARE(status.size(), statusLines);
+
+        midi.translator().startLearning(QStringLiteral("togglePlayback"));
+        send(*keys, {0x94, 40, 90});
+        QTRY_COMPARE_WITH_TIMEOUT(learned.size(), 1, waitMs);
+        QCOMPARE(learned.first().at(0).value<MidiMapping>(),
+                 (MidiMapping{5, MidiMessageType::note, 40, QStringLiteral("togglePlayback")}));
+        QVERIFY(!player.isPlaying());
+        send(*keys, {0x94, 40, 90});
+        QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), waitMs);
+
+        settings.enabled = false;
+        midi.apply(settings);
+        QVERIFY(!midi.port());
+        QCOMPARE(status.last().at(0).toString(), QStringLiteral("MIDI 入力は使っていません"));
+        player.reset();
     }
 
     // The sending program closes its port and opens it again: the input follows.
