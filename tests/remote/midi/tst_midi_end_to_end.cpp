@@ -92,7 +92,11 @@ private slots:
         qputenv("JACK_DEFAULT_SERVER", QStringLiteral("quorvel-midi-test-%1").arg(QCoreApplication::applicationPid()).toUtf8());
         m_jack.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_jack.setStandardOutputFile(QProcess::nullDevice());
-        m_jack.start(QStringLiteral("jackd"), {"--no-realtime", "-d", "dummy"});
+        // Not real-time (no privileges needed), with a long client timeout and long cycles (85 ms):
+        // on a loaded machine a client that finishes a cycle late loses that cycle's MIDI events,
+        // and one that misses many is thrown out of the graph.
+        m_jack.start(QStringLiteral("jackd"),
+                     {"--no-realtime", "--timeout", "10000", "-d", "dummy", "-p", "4096", "-w", "85333"});
         QVERIFY2(m_jack.waitForStarted(), "jackd (package jackd2) cannot be started");
         QProcess wait;
         wait.start(QStringLiteral("jack_wait"), {"--wait", "--timeout", "20"});
