@@ -4,8 +4,8 @@
 // the same way in the same run, the floor: a minimal client that switches an already open stream
 // with the smallest buffer the server grants from silence to a tone. And the first GO after the
 // show was opened, with nothing prepared (a fresh player process each time). And GO from a show
-// controller: the same player listening with --osc, fired by one UDP datagram for the
-// togglePlayback action's address, alternating with the pipe's GO so that both see the same load.
+// controller: the same player listening with --osc, fired by one UDP datagram "/go" (which
+// starts the selected, prepared cue), alternating with the pipe's GO so that both see the same load.
 //
 // Goals: GO median <= 4 ms, p90 <= 6 ms, median within 2.5x of the floor's; the first GO's median
 // at most 5 ms above the GO median; the OSC GO's median within 1.2x of the pipe's. The load average is printed beside the figures: on a shared
@@ -195,7 +195,7 @@ int main(int argc, char* argv[])
         }
         QProcess* player = startPlayer(package, &app, {QStringLiteral("--osc"), QStringLiteral("127.0.0.1:%1").arg(port)});
         QUdpSocket controller;
-        const QByteArray oscGo = OscPackets::encode(OscMessage{QStringLiteral("/quorvel/togglePlayback"), {}});
+        const QByteArray oscGo = OscPackets::encode(OscMessage{QStringLiteral("/go"), {}});
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         go.loadBefore = loadAverage();
         osc.loadBefore = go.loadBefore;

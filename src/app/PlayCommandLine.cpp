@@ -4,21 +4,22 @@
 #include "AudioEngine.h"
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
-#include "GoGuard.h"
-#include "PlaybackCommandCore.h"
-#include "PlaybackSession.h"
-#include "UserSettings.h"
 #include "DecodingLibrary.h"
 #include "DecodingWarmUp.h"
+#include "GoGuard.h"
 #include "InputLineReader.h"
+#include "MidiRemoteControl.h"
+#include "MidiSettings.h"
+#include "OperatorSession.h"
 #include "OscRemoteServer.h"
 #include "OscServerConfiguration.h"
 #include "PlaybackCommandCore.h"
-#include "OperatorSession.h"
+#include "PlaybackSession.h"
 #include "RepeatMode.h"
 #include "SubcommandArguments.h"
 #include "SystemOutputDeviceHardware.h"
 #include "TimerPlaybackScheduler.h"
+#include "UserSettings.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -40,6 +41,8 @@ struct Options {
     std::optional<QString> device;
     std::optional<RepeatMode> repeat;
     std::optional<OscServerConfiguration> osc;
+    std::optional<QString> midiPort;
+    std::optional<remote::MidiApi> midiApi;
 };
 
 // The passcode for remote senders is the machine's, as the window application keeps it.
@@ -63,11 +66,19 @@ std::optional<Options> parse(const QStringList& arguments)
 {
     const std::optional<SubcommandArguments> parsed = SubcommandArguments::parse(
         arguments, {QStringLiteral("--playlist"), QStringLiteral("--device"), QStringLiteral("--repeat"),
-                    QStringLiteral("--osc")});
+                    QStringLiteral("--osc"), QStringLiteral("--midi"), QStringLiteral("--midi-api")});
     if (!parsed)
         return std::nullopt;
     Options options{parsed->positional, parsed->option(QStringLiteral("--playlist")),
-                    parsed->option(QStringLiteral("--device")), std::nullopt, std::nullopt};
+                    parsed->option(QStringLiteral("--device")), std::nullopt, std::nullopt,
+                    parsed->option(QStringLiteral("--midi")), std::nullopt};
+    if (options.midiPort && options.midiPort->isEmpty())
+        return std::nullopt;
+    if (const std::optional<QString> api = parsed->option(QStringLiteral("--midi-api"))) {
+        options.midiApi = remote::MidiApis::fromName(*api);
+        if (!options.midiApi || !options.midiPort)
+            return std::nullopt;
+    }
     if (const std::optional<QString> repeat = parsed->option(QStringLiteral("--repeat"))) {
         options.repeat = repeatModeFromRawValue(*repeat);
         if (!options.repeat)
@@ -93,7 +104,8 @@ std::optional<QUuid> playlistNamed(const CueProject& project, const QString& nam
 
 QStringList usageLines()
 {
-    return {QStringLiteral("quorvel-player play PACKAGE [--playlist NAME] [--device UID] [--repeat off|one|all] [--osc [ADDRESS:]PORT]")};
+    return {QStringLiteral("quorvel-player play PACKAGE [--playlist NAME] [--device UID] [--repeat off|one|all] "
+                           "[--osc [ADDRESS:]PORT] [--midi PORT [--midi-api alsa|jack]]")};
 }
 
 bool isSubcommand(const QStringList& arguments)
@@ -168,6 +180,31 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
             return reportFailure(err, QStringLiteral("OSC: ") + *problem);
     }
     OperatorSession session(commands, out, err);
+    // Fired by MIDI: the port from the command line; the API (unless given), the device ID and the
+    // mappings from this machine's settings. It plays on after the end of input, until "quit".
+    std::unique_ptr<remote::MidiRemoteControl> midi;
+    if (options->midiPort) {
+        remote::MidiSettings midiSettings = remote::MidiSettings::load(settings);
+        midiSettings.portName = *options->midiPort;
+        midiSettings.api = options->midiApi.value_or(midiSettings.api);
+        midiSettings.enabled = true;
+        midi = std::make_unique<remote::MidiRemoteControl>(commands);
+        QObject::connect(&commands, &PlaybackCommandCore::commandHandled, &session,
+                         [&](const PlaybackCommand& command, PlaybackCommandOutcome) {
+                             err << PlaybackCommands::sourceName(command.source) << ' ' << command.sender << ": "
+                                 << PlaybackCommands::name(command);
+                             if (command.cueNumber > 0)
+                                 err << ' ' << command.cueNumber;
+                             err << '\n';
+                             err.flush();
+                             session.report();
+                         });
+        QObject::connect(midi.get(), &remote::MidiRemoteControl::statusChanged, &session, [&err](const QString& text) {
+            err << text << '\n';
+            err.flush();
+        });
+        midi->apply(midiSettings);
+    }
     InputLineReader input(STDIN_FILENO);
     QEventLoop loop;
     bool inputEnded = false;
@@ -187,7 +224,7 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
         if (options->osc)
             return;
         inputEnded = true;
-        if (!player.isPlaying())
+        if (!midi && !player.isPlaying())
             finish();
     });
     // After the end of input the player goes on until nothing plays (a repeat can go on for ever).
@@ -195,7 +232,7 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
     QObject::connect(
         &player, &AudioPlaybackController::isPlayingChanged, &loop,
         [&] {
-            if (inputEnded && !player.isPlaying())
+            if (inputEnded && !midi && !player.isPlaying())
                 finish();
         },
         Qt::QueuedConnection);

@@ -11,6 +11,8 @@
 #include "DecodingWarmUp.h"
 #include "GoGuard.h"
 #include "KeyboardShortcutPreferences.h"
+#include "MidiRemoteControl.h"
+#include "MidiSettings.h"
 #include "OscRemoteServer.h"
 #include "OscServerConfiguration.h"
 #include "OscSettingsSection.h"
@@ -66,6 +68,7 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, std::future<audio::Audio
     m_oscServer = std::make_unique<OscRemoteServer>(*m_commandCore);
     startRemoteControl();
     m_commandState = std::make_unique<PlaybackCommandState>(*m_player);
+    startMidiInput();
 
     m_prompts = std::make_unique<ui::QtUserPrompts>();
     m_services = std::make_unique<ui::ApplicationServices>(ui::ApplicationServices{
@@ -116,6 +119,15 @@ void QuorvelPlayerApp::startRemoteControl()
     // Told on the terminal; the player goes on without remote control.
     if (const std::optional<QString> problem = m_oscServer->listen(osc))
         QTextStream(stderr) << "quorvel-player: OSC: " << *problem << '\n';
+}
+
+void QuorvelPlayerApp::startMidiInput()
+{
+    m_midi = std::make_unique<remote::MidiRemoteControl>(*m_commandCore);
+    // The port's state (waiting, connected, the API missing) on the terminal the application runs from.
+    connect(m_midi.get(), &remote::MidiRemoteControl::statusChanged, this,
+            [](const QString& text) { QTextStream(stderr) << "quorvel-player: " << text << '\n'; });
+    m_midi->apply(remote::MidiSettings::load(m_settings));
 }
 
 void QuorvelPlayerApp::start(const std::optional<QString>& package, std::optional<ProjectRequest> request)

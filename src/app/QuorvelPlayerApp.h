@@ -26,6 +26,10 @@ class PlaybackSession;
 class SystemOutputDeviceHardware;
 class TimerPlaybackScheduler;
 
+namespace remote {
+class MidiRemoteControl;
+} // namespace remote
+
 namespace audio {
 class AudioBackend;
 class AudioEngine;
@@ -75,6 +79,7 @@ public:
     const audio::AudioEngine& engine() const { return *m_engine; }
     PlaybackCommandCore& commandCore() { return *m_commandCore; }
     OscRemoteServer& oscServer() { return *m_oscServer; }
+    remote::MidiRemoteControl& midi() { return *m_midi; }
     ui::ProjectWindow& projectWindow() { return *m_projectWindow; }
     ui::ApplicationServices& services() { return *m_services; }
     ui::ApplicationCommands& commands() { return *m_commands; }
@@ -82,6 +87,8 @@ public:
 private:
     // The OSC server listens when the machine's settings turn it on (off by default).
     void startRemoteControl();
+    // MIDI input as this machine's settings have it: listening only when they turn it on (off by default).
+    void startMidiInput();
 
     QSettings& m_settings;
     std::unique_ptr<CueProjectStore> m_store;
@@ -95,6 +102,7 @@ private:
     std::unique_ptr<PlaybackCommandCore> m_commandCore;
     std::unique_ptr<OscRemoteServer> m_oscServer;
     std::unique_ptr<PlaybackCommandState> m_commandState;
+    std::unique_ptr<remote::MidiRemoteControl> m_midi;
     std::unique_ptr<ui::QtUserPrompts> m_prompts;
     std::unique_ptr<ui::ApplicationServices> m_services;
     std::unique_ptr<ui::ApplicationWindows> m_windows;

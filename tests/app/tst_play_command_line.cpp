@@ -323,6 +323,9 @@ private slots:
         QTest::newRow("no package") << QStringList{} << 2 << "usage: quorvel-player play PACKAGE";
         QTest::newRow("bad repeat") << QStringList{"PACKAGE", "--repeat", "twice"} << 2 << "usage:";
         QTest::newRow("unknown option") << QStringList{"PACKAGE", "--loud"} << 2 << "usage:";
+        QTest::newRow("MIDI API without a MIDI port") << QStringList{"PACKAGE", "--midi-api", "jack"} << 2 << "usage:";
+        QTest::newRow("unknown MIDI API") << QStringList{"PACKAGE", "--midi", "Desk:out", "--midi-api", "coremidi"} << 2
+                                          << "usage:";
         QTest::newRow("unknown playlist") << QStringList{"PACKAGE", "--playlist", "Nope"} << 1
                                           << "No playlist named \"Nope\"";
         QTest::newRow("unknown device") << QStringList{"PACKAGE", "--device", "no-such-sink"} << 1
