@@ -13,6 +13,7 @@
 #include "KeyboardShortcutPreferences.h"
 #include "MidiRemoteControl.h"
 #include "MidiSettings.h"
+#include "MidiSettingsSection.h"
 #include "OscRemoteServer.h"
 #include "OscServerConfiguration.h"
 #include "OscSettingsSection.h"
@@ -79,6 +80,7 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, std::future<audio::Audio
     m_windows->setProjectWindow(m_projectWindow.get());
     m_windows->setRemoteSections([this](ui::RemoteControlWindow& window) {
         window.addSection(QStringLiteral("OSC"), new ui::OscSettingsSection(*m_oscServer, m_settings));
+        window.addSection(QStringLiteral("MIDI"), new ui::MidiSettingsSection(*m_midi, m_settings));
     });
     m_commands = std::make_unique<ui::ApplicationCommands>(*m_services, *m_windows, [] { QCoreApplication::quit(); });
     m_commands->install(m_projectWindow->menuBar());

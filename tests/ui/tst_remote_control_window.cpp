@@ -4,6 +4,10 @@
 #include "ApplicationMenuController.h"
 #include "ApplicationRig.h"
 #include "GoGuardSettingView.h"
+#include "MidiInputPort.h"
+#include "MidiRemoteControl.h"
+#include "MidiSettings.h"
+#include "MidiSettingsSection.h"
 #include "OscRemoteServer.h"
 #include "OscServerConfiguration.h"
 #include "OscSettingsSection.h"
@@ -14,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QUdpSocket>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -157,7 +162,11 @@ private slots:
         // Every address of the machine, without a passcode: refused, the running server kept.
         section.addressField().setText(QStringLiteral("0.0.0.0"));
         QVERIFY(!section.apply());
-        QCOMPARE(section.statusLabel().text(), *OscServerConfiguration{true, QStringLiteral("0.0.0.0"), port, {}}.problem());
+        OscServerConfiguration everyAddress;
+        everyAddress.enabled = true;
+        everyAddress.address = QStringLiteral("0.0.0.0");
+        everyAddress.port = port;
+        QCOMPARE(section.statusLabel().text(), everyAddress.problem().value_or(QString()));
         QVERIFY(server.isListening());
         QCOMPARE(server.address(), QHostAddress(QHostAddress::LocalHost));
         QCOMPARE(OscServerConfiguration::load(rig.settings).address, QStringLiteral("127.0.0.1"));
@@ -167,6 +176,51 @@ private slots:
         QVERIFY(section.apply());
         QVERIFY(!server.isListening());
         QVERIFY(!OscServerConfiguration::load(rig.settings).enabled);
+    }
+
+    // The MIDI section keeps what it shows and hands it to the running input; a removed mapping
+    // is gone from the settings and from the input at once.
+    void midiSectionKeepsAndAppliesTheSettings()
+    {
+        ApplicationRig rig;
+        remote::MidiSettings stored;
+        stored.mappings = {{std::nullopt, remote::MidiMessageType::note, 60, QStringLiteral("togglePlayback")},
+                           {3, remote::MidiMessageType::controlChange, 20, QStringLiteral("go")}};
+        stored.save(rig.settings);
+        remote::MidiRemoteControl control(rig.commandCore);
+        MidiSettingsSection section(control, rig.settings);
+        QCOMPARE(section.mappingList().topLevelItemCount(), 2);
+        QCOMPARE(section.mappingList().topLevelItem(0)->text(0), QStringLiteral("すべて"));
+        QCOMPARE(section.mappingList().topLevelItem(1)->text(1), QStringLiteral("コントロールチェンジ"));
+        QVERIFY(section.commandChoice().findData(QStringLiteral("go")) >= 0);
+        QCOMPARE(section.commandChoice().findData(QStringLiteral("playCue")), -1);  // needs a cue number
+
+        section.enabledBox().setChecked(true);
+        section.apiChoice().setCurrentIndex(section.apiChoice().findData(QStringLiteral("jack")));
+        section.portChoice().setCurrentText(QStringLiteral("Desk:out"));
+        section.deviceIDField().setValue(5);
+        section.apply();
+        const remote::MidiSettings kept = remote::MidiSettings::load(rig.settings);
+        QVERIFY(kept.enabled);
+        QCOMPARE(kept.api, remote::MidiApi::jack);
+        QCOMPARE(kept.portName, QStringLiteral("Desk:out"));
+        QCOMPARE(kept.deviceID, 5);
+        QCOMPARE(kept.mappings, stored.mappings);
+        QVERIFY(control.port());
+        QCOMPARE(control.port()->portName(), QStringLiteral("Desk:out"));
+        QCOMPARE(control.translator().deviceID(), 5);
+        QVERIFY(!section.statusLabel().text().isEmpty());
+
+        section.mappingList().setCurrentItem(section.mappingList().topLevelItem(0));
+        section.removeSelectedMapping();
+        QCOMPARE(section.mappingList().topLevelItemCount(), 1);
+        QCOMPARE(remote::MidiSettings::load(rig.settings).mappings, QList<remote::MidiMapping>{stored.mappings.at(1)});
+        QCOMPARE(control.translator().mappings(), QList<remote::MidiMapping>{stored.mappings.at(1)});
+
+        section.enabledBox().setChecked(false);
+        section.apply();
+        QVERIFY(!control.port());
+        QVERIFY(!remote::MidiSettings::load(rig.settings).enabled);
     }
 };
 
