@@ -3,6 +3,7 @@
 // sound server.
 #include "CueProjectStore.h"
 #include "AudioFixtures.h"
+#include "MidiSettings.h"
 #include "RealWindowSession.h"
 
 #include <QProcess>
@@ -11,11 +12,52 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <RtMidi.h>
+
+#include <memory>
+#include <vector>
+
 using namespace quorvel;
 
 namespace {
 
 const QString program = QStringLiteral(QUORVEL_PLAYER_BINARY);
+
+// A JACK server of the test's own (the dummy driver, not real-time), for a desk's MIDI port;
+// this process's JACK clients use it too.
+class JackServer {
+public:
+    ~JackServer()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.terminate();
+        if (!m_server.waitForFinished(10000))
+            m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    bool start(const QString& name)
+    {
+        m_name = name;
+        qputenv("JACK_DEFAULT_SERVER", name.toUtf8());
+        m_server.setStandardOutputFile(QProcess::nullDevice());
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        m_server.start(QStringLiteral("jackd"),
+                       {"--no-realtime", "--timeout", "10000", "-d", "dummy", "-p", "4096", "-w", "85333"});
+        if (!m_server.waitForStarted())
+            return false;
+        QProcess wait;
+        wait.start(QStringLiteral("jack_wait"), {"--wait", "--timeout", "20"});
+        return wait.waitForFinished(30000) && wait.exitCode() == 0 && m_server.state() == QProcess::Running;
+    }
+
+    QString name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
 
 // A show with one cue: a steady level of 0.25 for 20 s.
 bool makeShow(const QString& folder, const QString& package)
@@ -213,22 +255,28 @@ private slots:
     // turned on in the machine's settings.
     void firesTheCueAndStopsIt_data()
     {
-        QTest::addColumn<bool>("overOsc");
-        QTest::newRow("space key") << false;
-        QTest::newRow("OSC") << true;
+        QTest::addColumn<QString>("source");
+        QTest::newRow("space key") << "key";
+        QTest::newRow("OSC") << "osc";
+        QTest::newRow("MIDI") << "midi";
     }
 
+    // The show in the window, fired and stopped as an operator would: the space key, a show
+    // controller's OSC message, a MIDI note from a desk (the note mapped to the playback toggle
+    // in the machine's settings).
     void firesTheCueAndStopsIt()
     {
-        QFETCH(bool, overOsc);
+        QFETCH(QString, source);
         VirtualDisplay display;
         if (display.name().isEmpty())
             QSKIP("Xvfb is not available");
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("xdotool is not available");
         const QString oscsend = QStandardPaths::findExecutable(QStringLiteral("oscsend"));
-        if (overOsc && oscsend.isEmpty())
+        if (source == "osc" && oscsend.isEmpty())
             QSKIP("oscsend (liblo-tools) is not installed");
+        if (source == "midi" && QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
+            QSKIP("jackd (jackd2) is not installed");
         QTemporaryDir home;
         PrivateSoundServer sound(home.filePath(QStringLiteral("sound")));
         if (sound.server().isEmpty())
@@ -239,18 +287,41 @@ private slots:
         QProcessEnvironment environment = freshUserEnvironment(home.path(), display.name());
         environment.insert(QStringLiteral("PULSE_SERVER"), sound.server());
         qputenv("PULSE_SERVER", sound.server().toUtf8());
+        QSettings machine(home.filePath(QStringLiteral("config/Quorvel/QuorvelPlayer.ini")), QSettings::IniFormat);
         quint16 port = 0;
-        if (overOsc) {
+        if (source == "osc") {
             QUdpSocket probe;
             QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
             port = probe.localPort();
-            QSettings machine(home.filePath(QStringLiteral("config/Quorvel/QuorvelPlayer.ini")), QSettings::IniFormat);
             machine.setValue(QStringLiteral("remote/osc/enabled"), true);
             machine.setValue(QStringLiteral("remote/osc/port"), port);
         }
+        JackServer jack;
+        std::unique_ptr<RtMidiOut> desk;
+        if (source == "midi") {
+            QVERIFY2(jack.start(QStringLiteral("quorvel-window-test-%1").arg(QCoreApplication::applicationPid())),
+                     "the JACK server did not come up");
+            environment.insert(QStringLiteral("JACK_DEFAULT_SERVER"), jack.name());
+            desk = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, "desk");
+            desk->openVirtualPort("out");
+            remote::MidiSettings midi;
+            midi.enabled = true;
+            midi.api = remote::MidiApi::jack;
+            midi.portName = QStringLiteral("desk:out");
+            midi.mappings = {{std::nullopt, remote::MidiMessageType::note, 60, QStringLiteral("togglePlayback")}};
+            midi.save(machine);
+        }
+        machine.sync();
         const auto fire = [&]() -> bool {
-            if (!overOsc)
+            if (source == "key")
                 return bool(xdotool(display.name(), {QStringLiteral("key"), QStringLiteral("space")}));
+            if (source == "midi") {
+                std::vector<unsigned char> press{0x90, 60, 100};
+                std::vector<unsigned char> release{0x80, 60, 0};
+                desk->sendMessage(&press);
+                desk->sendMessage(&release);
+                return true;
+            }
             QProcess sender;
             sender.start(oscsend, {QStringLiteral("127.0.0.1"), QString::number(port),
                                    QStringLiteral("/quorvel/togglePlayback"), QStringLiteral("i"), QStringLiteral("1")});
@@ -265,6 +336,16 @@ private slots:
         const QString window = visibleWindowNamed(display.name(), QStringLiteral("^Show"));
         QVERIFY2(!window.isEmpty(), qPrintable(QString::fromUtf8(application.readAllStandardError())));
         QVERIFY(tap.waitForLevel(0.0, 1e-4, 0.2, 5000));
+        if (source == "midi") {
+            // The input looks for its port once a second.
+            QDeadlineTimer connected(20000);
+            QByteArray said;
+            while (!said.contains("desk:out") && !connected.hasExpired()) {
+                QVERIFY(application.waitForReadyRead(500) || application.state() == QProcess::Running);
+                said += application.readAllStandardError();
+            }
+            QVERIFY2(said.contains("desk:out"), said.constData());
+        }
 
         QVERIFY(xdotool(display.name(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
         QVERIFY(fire());
@@ -275,8 +356,11 @@ private slots:
 
         application.terminate();
         QVERIFY(application.waitForFinished(30000));
-        if (overOsc)
-            QVERIFY(application.readAllStandardError().contains("/quorvel/togglePlayback -> togglePlayback: performed"));
+        const QByteArray log = application.readAllStandardError();
+        if (source == "osc")
+            QVERIFY(log.contains("/quorvel/togglePlayback -> togglePlayback: performed"));
+        if (source == "midi")
+            QVERIFY2(log.contains("togglePlayback -> performed"), log.constData());
     }
 };
 

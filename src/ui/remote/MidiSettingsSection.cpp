@@ -94,6 +94,7 @@ MidiSettingsSection::MidiSettingsSection(remote::MidiRemoteControl& control, QSe
         {QStringLiteral("チャンネル"), QStringLiteral("種類"), QStringLiteral("番号"), QStringLiteral("コマンド")});
     m_mappingList->setRootIsDecorated(false);
     m_mappingList->setMinimumHeight(90);
+    m_mappingList->setMaximumHeight(160);
     m_mappingList->header()->setStretchLastSection(true);
     m_command->setObjectName(QStringLiteral("remote.midi.learnCommand"));
     for (const QString& name : mappableCommands())
