@@ -8,8 +8,12 @@
 #include <pipewire/thread-loop.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <string>
+
+#include <unistd.h>
 
 namespace quorvel::audio {
 
@@ -19,6 +23,24 @@ void initialiseLibraryOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { pw_init(nullptr, nullptr); });
+}
+
+// Whether a server's socket is there, looked for where the client library looks: the name in
+// PIPEWIRE_REMOTE (or "pipewire-0"; an absolute path as it is) in the runtime folders, then in
+// /run/pipewire. Making a context loads the client modules and asks for real-time scheduling,
+// tens of milliseconds before the window can show, so a machine without the socket is not asked.
+bool serverSocketExists()
+{
+    const char* remote = std::getenv("PIPEWIRE_REMOTE");
+    const std::string name = remote && *remote ? remote : "pipewire-0";
+    if (name.front() == '/')
+        return access(name.c_str(), F_OK) == 0;
+    for (const char* variable : {"PIPEWIRE_RUNTIME_DIR", "XDG_RUNTIME_DIR", "USERPROFILE"}) {
+        const char* folder = std::getenv(variable);
+        if (folder && *folder && access((std::string(folder) + '/' + name).c_str(), F_OK) == 0)
+            return true;
+    }
+    return access(("/run/pipewire/" + name).c_str(), F_OK) == 0;
 }
 
 } // namespace
@@ -31,6 +53,8 @@ PipeWireContext::PipeWireContext(pw_thread_loop* loop, pw_context* context)
 
 std::unique_ptr<PipeWireContext> PipeWireContext::connect(const char* clientName, std::chrono::milliseconds timeout)
 {
+    if (!serverSocketExists())
+        return nullptr;
     initialiseLibraryOnce();
     pw_thread_loop* loop = pw_thread_loop_new("quorvel-pipewire", nullptr);
     if (!loop)
