@@ -14,7 +14,7 @@
 // Usage: bench_go_end_to_end [TRIALS [FIRST_GO_TRIALS]]   (default 40 and 10; needs PULSE_SERVER
 // from scripts/sound-server, either server; build with CMAKE_BUILD_TYPE=Release). With GO_TRACE
 // set, the player's state lines and each first GO's time are shown and the show is kept (its path
-// is printed).
+// is printed). GO_PLAYER names another build of quorvel-player to measure instead of this one's.
 
 #include "BenchSupport.h"
 #include "CueProjectStore.h"
@@ -93,7 +93,8 @@ QProcess* startPlayer(const QString& package, QObject* parent, const QStringList
 {
     auto* player = new QProcess(parent);
     player->setProcessChannelMode(qEnvironmentVariableIsSet("GO_TRACE") ? QProcess::ForwardedChannels : QProcess::ForwardedErrorChannel);
-    player->start(QStringLiteral(QUORVEL_PLAYER_BINARY), QStringList{QStringLiteral("play"), package} + options);
+    // GO_PLAYER measures another build of the program (an earlier one, say) with this bench.
+    player->start(qEnvironmentVariable("GO_PLAYER", QStringLiteral(QUORVEL_PLAYER_BINARY)), QStringList{QStringLiteral("play"), package} + options);
     if (!player->waitForStarted(5000))
         bench::fail(QStringLiteral("cannot start the player"));
     return player;
