@@ -8,9 +8,13 @@
 //
 // Usage: bench_application_startup [OTHER_QUORVEL_PLAYER...]: other builds of the program (an
 // earlier one, say) are measured in the same run, alternated with this build's.
+//
+// Beside the first sound, the load of the decoding module (FFmpeg and the libraries it needs)
+// alone, in a fresh process each time: the part of the first GO that waits for that load.
 #include "BenchSupport.h"
 #include "AudioFixtures.h"
 #include "CueProjectStore.h"
+#include "DecodingLibrary.h"
 #include "RealWindowSession.h"
 
 #include <QCoreApplication>
@@ -22,6 +26,7 @@
 #include <QSet>
 
 #include <cstdio>
+#include <cstring>
 #include <signal.h>
 
 namespace {
@@ -107,8 +112,36 @@ double millisecondsUntilLine(const QString& program, const QStringList& argument
 
 } // namespace
 
+// Milliseconds this process takes to load the decoding module: what a fresh program pays before
+// its first decoding.
+int timeDecodingModuleLoad()
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!quorvel::audio::DecodingLibrary::ensureLoaded())
+        bench::fail(quorvel::audio::DecodingLibrary::errorString());
+    std::printf("%.2f\n", double(clock.nsecsElapsed()) / 1e6);
+    return 0;
+}
+
+double medianDecodingModuleLoad(int runs)
+{
+    std::vector<double> loads;
+    for (int i = 0; i < runs + 1; ++i) {
+        QProcess process;
+        process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--time-decoding-module-load")});
+        if (!process.waitForFinished(30000) || process.exitCode() != 0)
+            bench::fail(QStringLiteral("the decoding module's load could not be timed"));
+        if (i > 0)  // the first run warms the file cache
+            loads.push_back(process.readAllStandardOutput().trimmed().toDouble());
+    }
+    return bench::median(loads);
+}
+
 int main(int argc, char* argv[])
 {
+    if (argc == 2 && std::strcmp(argv[1], "--time-decoding-module-load") == 0)
+        return timeDecodingModuleLoad();
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     const QString package = makeShow(folder.path());
@@ -222,6 +255,8 @@ int main(int argc, char* argv[])
                 bench::median(firstSound) / bench::median(application[std::size_t(p)]), bench::median(windowShown),
                 bench::median(keyToSound));
     }
+    std::printf("loading the decoding module alone, in a fresh process: median %.1f ms (%d runs)\n",
+                medianDecodingModuleLoad(runs), runs);
     QProcess stop;
     stop.start(QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/sound-server"), {QStringLiteral("stop"), soundFolder});
     stop.waitForFinished(30000);
