@@ -1,18 +1,14 @@
 #include "CueProjectStore.h"
 
 #include "FileSystem.h"
-#include "ProjectPackageChecks.h"
+#include "ProjectEdits.h"
 #include "ProjectPackageLayout.h"
 #include "ProjectPackageReader.h"
+#include "ProjectPackageRename.h"
 #include "ProjectPackageWriter.h"
-#include "ProjectPersistence.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSet>
 #include <QStandardPaths>
-
-#include <algorithm>
 
 namespace quorvel {
 
@@ -41,7 +37,7 @@ CueProjectStore::CueProjectStore(const std::optional<QString>& applicationSuppor
     m_audioDirectory = m_fallbackAudioDirectory;
     m_project = makePlaceholderProject();
     m_selectedCueID.reset();
-    removeStaleUndoStorage();
+    undoAudioStorage().removeAll();
 }
 
 CueProject CueProjectStore::makePlaceholderProject()
@@ -146,6 +142,11 @@ QString CueProjectStore::audioPath(const Cue& cue) const
     return m_audioDirectory + QLatin1Char('/') + cue.fileName;
 }
 
+UndoAudioStorage CueProjectStore::undoAudioStorage() const
+{
+    return UndoAudioStorage(m_audioDirectory);
+}
+
 void CueProjectStore::setSelectedCueID(const std::optional<QUuid>& id)
 {
     assignSelectedCueID(id);
@@ -185,26 +186,27 @@ void CueProjectStore::clearLastError()
 
 void CueProjectStore::synchronizeActivePlaylist()
 {
-    if (!m_project.activePlaylistID)
-        return;
-    for (CuePlaylist& playlist : m_project.playlists) {
-        if (playlist.id == *m_project.activePlaylistID) {
-            if (playlist.cues != m_project.cues) {
-                playlist.cues = m_project.cues;
-                emit projectChanged();
-            }
-            return;
-        }
-    }
+    if (ProjectEdits::storeWorkingCopy(m_project))
+        emit projectChanged();
 }
 
-void CueProjectStore::recomputeUnsavedState()
+void CueProjectStore::writeSelectionIntoDocument()
 {
-    synchronizeActivePlaylist();
     if (m_project.selectedCueID != m_selectedCueID) {
         m_project.selectedCueID = m_selectedCueID;
         emit projectChanged();
     }
+}
+
+void CueProjectStore::synchronizeDocument()
+{
+    synchronizeActivePlaylist();
+    writeSelectionIntoDocument();
+}
+
+void CueProjectStore::recomputeUnsavedState()
+{
+    synchronizeDocument();
     if (!m_savedProjectSnapshot)
         assignHasUnsavedChanges(m_isProjectOpen);
     else
@@ -222,24 +224,9 @@ StoreResult CueProjectStore::save()
 {
     if (!m_isProjectOpen)
         return {};
-    if (auto created = FileSystem::createDirectoriesDurably(m_audioDirectory); !created)
-        return StoreError(created.error());
-    synchronizeActivePlaylist();
-    if (m_project.selectedCueID != m_selectedCueID) {
-        m_project.selectedCueID = m_selectedCueID;
-        emit projectChanged();
-    }
-    auto bytes = ProjectPersistence::encode(m_project);
-    if (!bytes)
-        return StoreError(bytes.error());
-    // Files imported or brought back by undo since the last save must be on the disk before the
-    // document that names them; then the document's own entry, before the save counts as done.
-    if (auto synced = FileSystem::syncDirectory(m_audioDirectory); !synced)
-        return StoreError(synced.error());
-    if (auto written = FileSystem::writeFileAtomically(m_projectFileURL, bytes.value()); !written)
-        return StoreError(written.error());
-    if (auto synced = FileSystem::syncDirectory(FileSystem::parentPath(m_projectFileURL)); !synced)
-        return StoreError(synced.error());
+    synchronizeDocument();
+    if (auto saved = ProjectPackageWriter::saveProject(m_project, m_projectFileURL, m_audioDirectory); !saved)
+        return saved;
     m_savedProjectSnapshot = m_project;
     assignHasUnsavedChanges(false);
     return {};
@@ -301,7 +288,7 @@ StoreResult CueProjectStore::openProject(const QString& packageLocation)
         return opened.error();
     // Files that a session ended before saving left in the undo storage go back into "Audio"
     // before adopting clears that storage.
-    if (auto restored = restoreAudioFromUndoStorage(opened->restorableAudio, ProjectPackageLayout::audioFolder(package));
+    if (auto restored = UndoAudioStorage(ProjectPackageLayout::audioFolder(package)).restore(opened->restorableAudio);
         !restored)
         return restored;
     adopt(package, opened->project, std::nullopt, true);
@@ -335,14 +322,9 @@ void CueProjectStore::adopt(const QString& package, const CueProject& project, c
     assignCopiedCue(std::nullopt);
     assignProject(project);
 
-    const bool selectionExists = selection && std::any_of(m_project.cues.cbegin(), m_project.cues.cend(),
-                                                          [&](const Cue& cue) { return cue.id == *selection; });
-    const std::optional<QUuid> chosen = selectionExists ? selection : restoredSelection();
-    assignSelectedCueID(chosen);
-    if (m_project.selectedCueID != chosen) {
-        m_project.selectedCueID = chosen;
-        emit projectChanged();
-    }
+    const bool selectionExists = selection && ProjectEdits::indexOfCue(m_project.cues, *selection) >= 0;
+    assignSelectedCueID(selectionExists ? selection : restoredSelection());
+    writeSelectionIntoDocument();
 
     m_savedProjectSnapshot = m_project;
     assignHasUnsavedChanges(false);
@@ -350,19 +332,14 @@ void CueProjectStore::adopt(const QString& package, const CueProject& project, c
     // Linux file managers have no per-folder document icon that the package could carry
     // without writing into it, so the package keeps the desktop's folder icon.
     if (clearUndo)
-        removeStaleUndoStorage();
+        undoAudioStorage().removeAll();
 }
 
 std::optional<QUuid> CueProjectStore::restoredSelection() const
 {
-    if (m_project.selectedCueID) {
-        for (const Cue& cue : m_project.cues)
-            if (cue.id == *m_project.selectedCueID)
-                return cue.id;
-    }
-    if (m_project.cues.isEmpty())
-        return std::nullopt;
-    return m_project.cues.first().id;
+    if (m_project.selectedCueID && ProjectEdits::indexOfCue(m_project.cues, *m_project.selectedCueID) >= 0)
+        return m_project.selectedCueID;
+    return ProjectEdits::firstCueID(m_project.cues);
 }
 
 StoreResult CueProjectStore::closeProject()
@@ -379,8 +356,11 @@ StoreResult CueProjectStore::discardChangesAndCloseProject()
 {
     if (!m_isProjectOpen)
         return {};
-    if (auto restored = restoreSavedAudioStorage(); !restored)
-        return restored;
+    if (m_savedProjectSnapshot) {
+        synchronizeActivePlaylist();
+        if (auto restored = undoAudioStorage().restoreSaved(*m_savedProjectSnapshot, m_project); !restored)
+            return restored;
+    }
     returnToNoProject();
     return {};
 }
@@ -395,10 +375,7 @@ void CueProjectStore::returnToNoProject()
     assignProject(makePlaceholderProject());
     assignSelectedCueID(std::nullopt);
     assignCopiedCue(std::nullopt);
-    if (m_project.selectedCueID) {
-        m_project.selectedCueID.reset();
-        emit projectChanged();
-    }
+    writeSelectionIntoDocument();
     m_savedProjectSnapshot.reset();
     assignHasUnsavedChanges(false);
     incrementLoadRevision();
@@ -442,23 +419,10 @@ StoreResult CueProjectStore::renameProject(const QString& requestedName)
     if (!m_isProjectOpen || !m_projectPackageURL)
         return {};
 
-    QString name = requestedName.trimmed();
-    if (name.endsWith(QStringLiteral(".qvp"), Qt::CaseInsensitive)) {
-        name.chop(4);
-        name = name.trimmed();
-    }
-    if (name.isEmpty())
-        return StoreError(ProjectPackageError::emptyProjectName());
-    if (name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
-        || name.contains(QLatin1Char(':')))
-        return StoreError(ProjectPackageError::invalidProjectName());
-
     const QString current = FileSystem::standardized(*m_projectPackageURL);
-    const QString parent = FileSystem::parentPath(current);
-    const QString target = FileSystem::standardized(FileSystem::joined(parent, name + QStringLiteral(".qvp")));
-    const bool differsIgnoringCase = current.compare(target, Qt::CaseInsensitive) != 0;
-    if (differsIgnoringCase && FileSystem::itemExists(target))
-        return StoreError(ProjectPackageError::projectNameAlreadyExists(name));
+    const auto target = ProjectPackageRename::target(current, requestedName);
+    if (!target)
+        return target.error();
 
     const CueProject kept = m_project;
     auto fail = [&](const StoreError& error) -> StoreResult {
@@ -470,42 +434,24 @@ StoreResult CueProjectStore::renameProject(const QString& requestedName)
     };
 
     CueProject renamed = m_project;
-    renamed.name = name;
+    renamed.name = target->name;
     assignProject(renamed);
     if (auto saved = save(); !saved)
         return fail(saved.error());
 
-    // A change of letter case only goes through an intermediate name, which a disk that ignores
-    // case needs.
-    auto movePackage = [&](const QString& from, const QString& to) -> Expected<void, FileError> {
-        if (from.compare(to, Qt::CaseInsensitive) != 0)
-            return FileSystem::moveItem(from, to);
-        const QString intermediate = FileSystem::joined(parent, ProjectPackageLayout::renamePackageName());
-        if (auto moved = FileSystem::moveItem(from, intermediate); !moved)
-            return moved;
-        if (auto moved = FileSystem::moveItem(intermediate, to); !moved) {
-            (void)FileSystem::moveItem(intermediate, from);
-            return moved;
-        }
-        return {};
-    };
     auto followPackage = [&] {
-        m_projectFileURL = ProjectPackageLayout::projectFile(target);
-        m_audioDirectory = ProjectPackageLayout::audioFolder(target);
-        assignProjectPackageURL(target);
+        m_projectFileURL = ProjectPackageLayout::projectFile(target->package);
+        m_audioDirectory = ProjectPackageLayout::audioFolder(target->package);
+        assignProjectPackageURL(target->package);
         m_undo.relocate(m_audioDirectory);
         m_savedProjectSnapshot = m_project;
         assignHasUnsavedChanges(false);
         incrementLoadRevision();
     };
-
-    if (current != target) {
-        if (auto moved = movePackage(current, target); !moved)
-            return fail(moved.error());
-        // The new name counts only once it is on the disk; otherwise the old one comes back.
-        if (auto synced = FileSystem::syncDirectory(parent); !synced) {
-            if (movePackage(target, current))
-                return fail(synced.error());
+    if (current != target->package) {
+        if (auto moved = ProjectPackageRename::move(current, target->package); !moved) {
+            if (moved.error().stayedInPlace)
+                return fail(moved.error().error);
             // The package cannot go back: the store follows it where it is.
             followPackage();
             return StoreError(ProjectPackageError::projectRenameFailed());

@@ -4,6 +4,7 @@
 #include "MonotonicClock.h"
 #include "ProjectPackageReader.h"
 #include "StoreError.h"
+#include "UndoAudioStorage.h"
 #include "UndoHistory.h"
 #include "UndoState.h"
 
@@ -20,8 +21,12 @@
 namespace quorvel {
 
 // The one owner of the open project: its package on disk, opening, creating, saving, renaming
-// and closing, the selection, the cue clipboard and the undo history. Main thread only; every
-// file operation runs synchronously inside the call that needs it.
+// and closing, the selection, the cue clipboard and the undo history. It holds the document
+// state and publishes every change of it; the work itself lies in plain parts it calls:
+// ProjectEdits (the edits of the project value), UndoHistory and UndoAudioStorage (the steps and
+// the files they move), AudioImport, and ProjectPackageReader, ProjectPackageWriter and
+// ProjectPackageRename (the package on the disk). Main thread only; every file operation runs
+// synchronously inside the call that needs it.
 class CueProjectStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(quorvel::CueProject project READ project NOTIFY projectChanged)
@@ -161,22 +166,22 @@ private:
     StoreResult saveBeforeReplacing();
     // Reads a package to open (changing nothing on disk), then saves the project it replaces.
     Expected<ProjectPackageReader::OpenedPackage, StoreError> readForReplacing(const QString& package);
+    void returnToNoProject();
     void recomputeUnsavedState();
+    // Puts the working copy into the active playlist, and the selection into the document.
+    void synchronizeDocument();
     void synchronizeActivePlaylist();
+    void writeSelectionIntoDocument();
     std::optional<QUuid> restoredSelection() const;
     static CueProject makePlaceholderProject();
 
-    void removeStaleUndoStorage();
+    // The undo storage of the package open now.
+    UndoAudioStorage undoAudioStorage() const;
+    // Sets a file the edit just made no longer used aside into the edit's undo step.
     void stageAudioForUndo(const QString& fileName);
-    Expected<UndoState, StoreError> transition(const UndoState& target);
-    StoreResult restoreSavedAudioStorage();
-    StoreResult restoreAudioFromUndoStorage(const QMap<QString, QString>& restorable, const QString& audioFolder);
-    void returnToNoProject();
-    bool isReferencedAnywhere(const QString& fileName) const;
     // A pasted or copied cue may use a file that a deletion set aside; it goes back into "Audio".
     void bringBackAudioSetAside(const QString& fileName);
-    QString uniqueAudioDestination(const QString& fileName) const;
-    bool importAudioFile(const QString& location);
+    Expected<UndoState, StoreError> transition(const UndoState& target);
 
     void assignProject(const CueProject& project);
     void assignSelectedCueID(const std::optional<QUuid>& id);

@@ -1,47 +1,18 @@
-// Cue and playlist editing of CueProjectStore. Every operation works on the working copy
-// `project.cues` and keeps the active playlist in step with it.
+// Cue and playlist editing, the cue clipboard and audio import of CueProjectStore. The changes
+// themselves are ProjectEdits; here each becomes an undo step (or not), moves the audio files
+// it sets aside or needs back, and updates the selection.
 
-#include "AudioFileMoves.h"
+#include "AudioImport.h"
 #include "CueProjectStore.h"
 #include "FileSystem.h"
-#include "ProjectPackageChecks.h"
+#include "ProjectEdits.h"
 #include "Uuid.h"
 
-#include <algorithm>
+#include <QFileInfo>
 
 namespace quorvel {
 
 namespace {
-
-qsizetype indexOfCue(const QList<Cue>& cues, const QUuid& id)
-{
-    for (qsizetype i = 0; i < cues.size(); ++i)
-        if (cues.at(i).id == id)
-            return i;
-    return -1;
-}
-
-qsizetype indexOfPlaylist(const QList<CuePlaylist>& playlists, const std::optional<QUuid>& id)
-{
-    if (!id)
-        return -1;
-    for (qsizetype i = 0; i < playlists.size(); ++i)
-        if (playlists.at(i).id == *id)
-            return i;
-    return -1;
-}
-
-std::optional<QUuid> firstCueID(const QList<Cue>& cues)
-{
-    return cues.isEmpty() ? std::nullopt : std::optional<QUuid>(cues.first().id);
-}
-
-// A copy with a new identity that shares the source's audio file.
-Cue duplicateCue(const Cue& source)
-{
-    return Cue(makeRandomUuid(), source.name, source.fileName, source.duration, source.notes, source.colorHex,
-               source.volume, source.volumeLocked, source.outputChannels, source.trimStart, source.trimEnd);
-}
 
 std::optional<QString> cueCoalescingKey(const QUuid& id, const std::optional<QString>& key)
 {
@@ -52,41 +23,14 @@ std::optional<QString> cueCoalescingKey(const QUuid& id, const std::optional<QSt
 
 } // namespace
 
-bool CueProjectStore::isReferencedAnywhere(const QString& fileName) const
-{
-    auto refers = [&](const Cue& cue) { return cue.fileName == fileName; };
-    if (std::any_of(m_project.cues.cbegin(), m_project.cues.cend(), refers))
-        return true;
-    return std::any_of(m_project.playlists.cbegin(), m_project.playlists.cend(), [&](const CuePlaylist& playlist) {
-        return std::any_of(playlist.cues.cbegin(), playlist.cues.cend(), refers);
-    });
-}
-
-void CueProjectStore::bringBackAudioSetAside(const QString& fileName)
-{
-    if (!ProjectPackageChecks::isSafeAudioFileName(fileName)
-        || FileSystem::itemExists(FileSystem::joined(m_audioDirectory, fileName)))
-        return;
-    const std::optional<QString> found =
-        AudioFileMoves::findFileNamed(UndoState::undoStorageFolder(m_audioDirectory), fileName);
-    if (!found)
-        return;
-    // A copy: the snapshot that set the file aside still needs it to undo the deletion.
-    if (!AudioFileMoves::copyWithCache(*found, m_audioDirectory, fileName))
-        setLastError(QStringLiteral("音源を追加できません"), QStringLiteral("音源ファイルの保存先を確認してください。"));
-}
+// MARK: playlists
 
 void CueProjectStore::createPlaylist()
 {
     registerUndo();
     synchronizeActivePlaylist();
     CueProject project = m_project;
-    const CuePlaylist playlist{makeRandomUuid(),
-                              QStringLiteral("プレイリスト ") + QString::number(project.playlists.size() + 1),
-                              {}};
-    project.playlists.append(playlist);
-    project.activePlaylistID = playlist.id;
-    project.cues.clear();
+    ProjectEdits::addPlaylist(project);
     assignProject(project);
     setSelectedCueID(std::nullopt);
     scheduleSave();
@@ -94,100 +38,122 @@ void CueProjectStore::createPlaylist()
 
 void CueProjectStore::selectPlaylist(const std::optional<QUuid>& playlistID)
 {
-    if (!playlistID || m_project.activePlaylistID == playlistID)
-        return;
-    const qsizetype index = indexOfPlaylist(m_project.playlists, playlistID);
-    if (index < 0)
-        return;
-    synchronizeActivePlaylist();
     CueProject project = m_project;
-    project.activePlaylistID = playlistID;
-    project.cues = project.playlists.at(index).cues;
+    if (!ProjectEdits::selectPlaylist(project, playlistID))
+        return;
+    // Not an undo step: which playlist is shown is no edit of the show.
     assignProject(project);
-    setSelectedCueID(firstCueID(m_project.cues));
+    setSelectedCueID(ProjectEdits::firstCueID(m_project.cues));
     scheduleSave();
 }
 
 void CueProjectStore::renameActivePlaylist(const QString& name)
 {
-    const qsizetype index = indexOfPlaylist(m_project.playlists, m_project.activePlaylistID);
-    if (index < 0)
+    if (ProjectEdits::indexOfPlaylist(m_project.playlists, m_project.activePlaylistID) < 0)
         return;
     editProject(QStringLiteral("playlist.") + uuidText(*m_project.activePlaylistID) + QStringLiteral(".name"),
-                [&](CueProject& project) { project.playlists[index].name = name; });
+                [&](CueProject& project) { ProjectEdits::renameActivePlaylist(project, name); });
 }
 
 void CueProjectStore::deleteActivePlaylist()
 {
-    if (m_project.playlists.size() < 2)
-        return;
-    const qsizetype index = indexOfPlaylist(m_project.playlists, m_project.activePlaylistID);
-    if (index < 0)
+    if (!ProjectEdits::canRemoveActivePlaylist(m_project))
         return;
     registerUndo();
     CueProject project = m_project;
-    const QList<Cue> removedCues = project.playlists.takeAt(index).cues;
-    const CuePlaylist& next = project.playlists.at(std::min(index, project.playlists.size() - 1));
-    project.activePlaylistID = next.id;
-    project.cues = next.cues;
+    const QList<Cue> removedCues = ProjectEdits::removeActivePlaylist(project).value_or(QList<Cue>{});
     assignProject(project);
-    setSelectedCueID(firstCueID(m_project.cues));
+    setSelectedCueID(ProjectEdits::firstCueID(m_project.cues));
     for (const Cue& cue : removedCues)
-        if (!isReferencedAnywhere(cue.fileName))
+        if (!ProjectEdits::refersToFile(m_project, cue.fileName))
             stageAudioForUndo(cue.fileName);
     scheduleSave();
 }
 
 QString CueProjectStore::activePlaylistName() const
 {
-    const qsizetype index = indexOfPlaylist(m_project.playlists, m_project.activePlaylistID);
+    const qsizetype index = ProjectEdits::indexOfPlaylist(m_project.playlists, m_project.activePlaylistID);
     return index < 0 ? QStringLiteral("プレイリスト") : m_project.playlists.at(index).name;
 }
 
+// MARK: cues
+
 void CueProjectStore::moveCue(const QUuid& id, const QUuid& targetID, bool placeAfter)
 {
-    if (id == targetID)
-        return;
-    const qsizetype from = indexOfCue(m_project.cues, id);
-    if (from < 0 || indexOfCue(m_project.cues, targetID) < 0)
-        return;
-    // Where the target stands once the moved cue is out of the list, and so where the cue lands.
-    qsizetype target = indexOfCue(m_project.cues, targetID);
-    if (target > from)
-        --target;
-    const qsizetype to = placeAfter ? target + 1 : target;
-    if (to == from)
-        return;
-    editProject(std::nullopt, [&](CueProject& project) { project.cues.move(from, to); });
+    QList<Cue> cues = m_project.cues;
+    if (ProjectEdits::moveCue(cues, id, targetID, placeAfter))
+        editProject(std::nullopt, [&](CueProject& project) { project.cues = cues; });
 }
 
 void CueProjectStore::moveCues(const QList<int>& indices, int destination)
 {
-    // The list passes positions it read before the move; a drag that outlived a change of the
-    // rows may name positions that no longer exist. Those are left out.
-    QList<int> ascending;
-    for (int index : indices)
-        if (index >= 0 && index < m_project.cues.size())
-            ascending.append(index);
-    if (ascending.isEmpty())
+    QList<Cue> cues = m_project.cues;
+    if (ProjectEdits::moveCues(cues, indices, destination))
+        editProject(std::nullopt, [&](CueProject& project) { project.cues = cues; });
+}
+
+void CueProjectStore::copyCueToPlaylist(const QUuid& id, const QUuid& playlistID)
+{
+    const std::optional<Cue> source = cue(id);
+    if (!source || ProjectEdits::indexOfPlaylist(m_project.playlists, playlistID) < 0)
         return;
     registerUndo();
-    std::sort(ascending.begin(), ascending.end());
-    ascending.erase(std::unique(ascending.begin(), ascending.end()), ascending.end());
-
+    const Cue copy = ProjectEdits::duplicateCue(*source);
+    bringBackAudioSetAside(copy.fileName);
     CueProject project = m_project;
-    QList<Cue> taken;
-    for (int index : std::as_const(ascending))
-        taken.append(project.cues.at(index));
-    for (auto it = ascending.crbegin(); it != ascending.crend(); ++it)
-        project.cues.removeAt(*it);
-    const auto before = std::count_if(ascending.cbegin(), ascending.cend(), [&](int i) { return i < destination; });
-    const qsizetype position = std::clamp<qsizetype>(destination - before, 0, project.cues.size());
-    for (qsizetype i = 0; i < taken.size(); ++i)
-        project.cues.insert(position + i, taken.at(i));
+    const bool intoWorkingCopy = ProjectEdits::appendCueToPlaylist(project, playlistID, copy);
     assignProject(project);
+    if (intoWorkingCopy)
+        setSelectedCueID(copy.id);
     scheduleSave();
 }
+
+void CueProjectStore::deleteSelectedCue()
+{
+    if (!m_selectedCueID)
+        return;
+    const qsizetype index = ProjectEdits::indexOfCue(m_project.cues, *m_selectedCueID);
+    if (index < 0)
+        return;
+    registerUndo();
+    CueProject project = m_project;
+    const std::optional<Cue> removed = ProjectEdits::removeCue(project, *m_selectedCueID);
+    assignProject(project);
+    setSelectedCueID(ProjectEdits::cueAfterRemoval(m_project.cues, index));
+    if (removed && !ProjectEdits::refersToFile(m_project, removed->fileName))
+        stageAudioForUndo(removed->fileName);
+    scheduleSave();
+}
+
+void CueProjectStore::updateSelectedCue(const std::optional<QString>& coalescingKey, const CueChange& change)
+{
+    if (!m_selectedCueID || ProjectEdits::indexOfCue(m_project.cues, *m_selectedCueID) < 0)
+        return;
+    updateCue(*m_selectedCueID, coalescingKey, change);
+}
+
+void CueProjectStore::updateCue(const QUuid& id, const std::optional<QString>& coalescingKey, const CueChange& change)
+{
+    if (!cue(id))
+        return;
+    editProject(cueCoalescingKey(id, coalescingKey),
+                [&](CueProject& project) { ProjectEdits::updateCue(project, id, change); });
+}
+
+std::optional<Cue> CueProjectStore::selectedCue() const
+{
+    if (!m_selectedCueID)
+        return std::nullopt;
+    const qsizetype index = ProjectEdits::indexOfCue(m_project.cues, *m_selectedCueID);
+    return index < 0 ? std::nullopt : std::optional<Cue>(m_project.cues.at(index));
+}
+
+std::optional<Cue> CueProjectStore::cue(const QUuid& id) const
+{
+    return ProjectEdits::findCue(m_project, id);
+}
+
+// MARK: clipboard
 
 void CueProjectStore::copyCue(const QUuid& id)
 {
@@ -214,14 +180,10 @@ void CueProjectStore::pasteCopiedCue()
     if (!m_copiedCue)
         return;
     registerUndo();
-    const Cue pasted = duplicateCue(*m_copiedCue);
+    const Cue pasted = ProjectEdits::duplicateCue(*m_copiedCue);
     bringBackAudioSetAside(pasted.fileName);
     CueProject project = m_project;
-    const qsizetype selected = m_selectedCueID ? indexOfCue(project.cues, *m_selectedCueID) : -1;
-    if (selected >= 0)
-        project.cues.insert(selected + 1, pasted);
-    else
-        project.cues.append(pasted);
+    ProjectEdits::insertCueAfter(project.cues, pasted, m_selectedCueID);
     assignProject(project);
     setSelectedCueID(pasted.id);
     scheduleSave();
@@ -232,92 +194,45 @@ bool CueProjectStore::canPasteCue() const
     return m_isProjectOpen && m_copiedCue.has_value();
 }
 
-void CueProjectStore::copyCueToPlaylist(const QUuid& id, const QUuid& playlistID)
+// MARK: import
+
+void CueProjectStore::importAudioFiles(const QStringList& locations)
 {
-    const std::optional<Cue> source = cue(id);
-    const qsizetype index = indexOfPlaylist(m_project.playlists, playlistID);
-    if (!source || index < 0)
-        return;
+    const qsizetype snapshotCount = m_undo.undoCount();
     registerUndo();
-    const Cue copy = duplicateCue(*source);
-    bringBackAudioSetAside(copy.fileName);
-    CueProject project = m_project;
-    if (project.activePlaylistID == playlistID) {
-        project.cues.append(copy);
-        assignProject(project);
-        setSelectedCueID(copy.id);
-    } else {
-        project.playlists[index].cues.append(copy);
-        assignProject(project);
+    if (auto created = FileSystem::createDirectories(m_audioDirectory); !created) {
+        m_undo.discardFrom(snapshotCount);
+        publishUndoAvailability();
+        setLastError(AudioImport::failedTitle, AudioImport::advice);
+        return;
     }
-    scheduleSave();
-}
 
-void CueProjectStore::deleteSelectedCue()
-{
-    if (!m_selectedCueID)
-        return;
-    const qsizetype index = indexOfCue(m_project.cues, *m_selectedCueID);
-    if (index < 0)
-        return;
-    registerUndo();
-    CueProject project = m_project;
-    const Cue removed = project.cues.takeAt(index);
-    assignProject(project);
-    synchronizeActivePlaylist();
-    std::optional<QUuid> next;
-    if (!m_project.cues.isEmpty())
-        next = m_project.cues.at(std::min(index, m_project.cues.size() - 1)).id;
-    setSelectedCueID(next);
-    if (!isReferencedAnywhere(removed.fileName))
-        stageAudioForUndo(removed.fileName);
-    scheduleSave();
-}
-
-void CueProjectStore::updateSelectedCue(const std::optional<QString>& coalescingKey, const CueChange& change)
-{
-    if (!m_selectedCueID || indexOfCue(m_project.cues, *m_selectedCueID) < 0)
-        return;
-    updateCue(*m_selectedCueID, coalescingKey, change);
-}
-
-void CueProjectStore::updateCue(const QUuid& id, const std::optional<QString>& coalescingKey, const CueChange& change)
-{
-    if (!cue(id))
-        return;
-    editProject(cueCoalescingKey(id, coalescingKey), [&](CueProject& project) {
-        const qsizetype index = indexOfCue(project.cues, id);
-        if (index >= 0)
-            change(project.cues[index]);
-        for (CuePlaylist& playlist : project.playlists) {
-            // The active playlist holding the very list just changed takes the result, instead of
-            // changing (and so copying) the same cues a second time.
-            if (index >= 0 && playlist.cues.isSharedWith(m_project.cues)) {
-                playlist.cues = project.cues;
-                continue;
-            }
-            if (const qsizetype playlistIndex = indexOfCue(playlist.cues, id); playlistIndex >= 0)
-                change(playlist.cues[playlistIndex]);
+    const AudioImport import(m_audioDirectory);
+    QStringList failedNames;
+    int importedCount = 0;
+    for (const QString& location : locations) {
+        const std::optional<Cue> imported = import.importFile(location);
+        if (!imported) {
+            failedNames.append(QFileInfo(location).fileName());
+            continue;
         }
-    });
-}
+        CueProject project = m_project;
+        project.cues.append(*imported);
+        assignProject(project);
+        setSelectedCueID(imported->id);
+        ++importedCount;
+    }
 
-std::optional<Cue> CueProjectStore::selectedCue() const
-{
-    if (!m_selectedCueID)
-        return std::nullopt;
-    const qsizetype index = indexOfCue(m_project.cues, *m_selectedCueID);
-    return index < 0 ? std::nullopt : std::optional<Cue>(m_project.cues.at(index));
-}
+    if (importedCount > 0) {
+        scheduleSave();
+    } else {
+        m_undo.discardFrom(snapshotCount);
+        publishUndoAvailability();
+    }
 
-std::optional<Cue> CueProjectStore::cue(const QUuid& id) const
-{
-    if (const qsizetype index = indexOfCue(m_project.cues, id); index >= 0)
-        return m_project.cues.at(index);
-    for (const CuePlaylist& playlist : m_project.playlists)
-        if (const qsizetype index = indexOfCue(playlist.cues, id); index >= 0)
-            return playlist.cues.at(index);
-    return std::nullopt;
+    if (!failedNames.isEmpty())
+        setLastError(importedCount == 0 ? AudioImport::failedTitle : AudioImport::partlyFailedTitle,
+                     AudioImport::failedNamesMessage(failedNames));
 }
 
 } // namespace quorvel

@@ -62,6 +62,24 @@ StoreResult writePackage(const CueProject& project, const std::optional<QString>
     return result;
 }
 
+StoreResult saveProject(const CueProject& project, const QString& projectFile, const QString& audioFolder)
+{
+    if (auto created = FileSystem::createDirectoriesDurably(audioFolder); !created)
+        return StoreError(created.error());
+    auto bytes = ProjectPersistence::encode(project);
+    if (!bytes)
+        return StoreError(bytes.error());
+    // Files imported or brought back by undo since the last save must be on the disk before the
+    // document that names them; then the document's own entry, before the save counts as done.
+    if (auto synced = FileSystem::syncDirectory(audioFolder); !synced)
+        return StoreError(synced.error());
+    if (auto written = FileSystem::writeFileAtomically(projectFile, bytes.value()); !written)
+        return StoreError(written.error());
+    if (auto synced = FileSystem::syncDirectory(FileSystem::parentPath(projectFile)); !synced)
+        return StoreError(synced.error());
+    return {};
+}
+
 StoreResult installPreparedPackage(const QString& prepared, const QString& destination)
 {
     const QString parent = FileSystem::parentPath(destination);

@@ -16,6 +16,11 @@ namespace quorvel::ProjectPackageWriter {
 StoreResult writePackage(const CueProject& project, const std::optional<QString>& sourceAudioFolder,
                          const QString& destination);
 
+// Saves the open package's document: its audio folder (made if missing) and the files in it
+// are on the disk before the "Project.json" that names them, which is replaced atomically, and
+// its entry is on the disk before the save counts as done.
+StoreResult saveProject(const CueProject& project, const QString& projectFile, const QString& audioFolder);
+
 // Puts a prepared package folder at `destination`, swapping an existing item out through a
 // hidden backup sibling that is put back if the move fails.
 StoreResult installPreparedPackage(const QString& prepared, const QString& destination);
