@@ -75,10 +75,11 @@ double LoadedCuePlayer::windowPosition() const
 
 bool LoadedCuePlayer::returnToTrimStartIfAtEnd()
 {
-    if (!m_player || m_player->currentTime() < m_trimEnd - TrimEdge::fadeDuration)
-        return false;
-    m_player->setCurrentTime(m_trimStart);
-    return true;
+    if (m_player && m_player->currentTime() >= m_trimEnd - TrimEdge::fadeDuration) {
+        m_player->setCurrentTime(m_trimStart);
+        return true;
+    }
+    return false;
 }
 
 void LoadedCuePlayer::setGains(double cueVolume, double masterVolume)
