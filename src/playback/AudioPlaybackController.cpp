@@ -19,6 +19,10 @@ AudioPlaybackController::AudioPlaybackController(audio::AudioEngine& engine, Pla
     , m_engine(engine)
     , m_scheduler(scheduler)
     , m_outputs(devices)
+    , m_retired(scheduler, *this)
+    , m_loaded(scheduler)
+    , m_fades(scheduler, m_loaded, m_retired)
+    , m_timer(scheduler, [this] { updateState(); })
 {
     connect(&m_outputs, &OutputDeviceSelection::devicesChanged, this, &AudioPlaybackController::outputDevicesChanged);
     connect(&m_outputs, &OutputDeviceSelection::selectedUIDChanged, this,
@@ -35,11 +39,8 @@ std::unique_ptr<TrimPreviewController> AudioPlaybackController::makeTrimPreview(
     return std::make_unique<TrimPreviewController>(m_engine, m_scheduler);
 }
 
-AudioPlaybackController::~AudioPlaybackController()
-{
-    for (PlaybackScheduler::TaskId task : {m_timer, m_fadeStopTask, m_crossfadeTask, m_trimBoundaryTask, m_retiredCleanup})
-        m_scheduler.cancel(task);
-}
+// The parts cancel their own tasks.
+AudioPlaybackController::~AudioPlaybackController() = default;
 
 void AudioPlaybackController::setRepeatMode(RepeatMode mode)
 {
@@ -178,50 +179,16 @@ AudioPlaybackController::PlayerPointer AudioPlaybackController::createPlayer(con
     return player;
 }
 
-void AudioPlaybackController::applyTrimWindow(const Cue& cue)
-{
-    m_activeTrimStart = cue.normalizedTrimStart();
-    m_activeTrimEnd = cue.normalizedTrimEnd();
-    m_activeHasTrim = cue.hasTrim();
-}
-
-void AudioPlaybackController::applyLoadedCueGains(const Cue& cue, double masterVolume)
-{
-    m_activeCueVolume = float(std::clamp(cue.volume, 0.0, maximumCueVolume));
-    m_activeMasterVolume = float(std::clamp(masterVolume, 0.0, 1.0));
-    // From the stored values as they are; the limited copies drive the meters.
-    m_targetVolume = float(std::max(masterVolume * cue.volume, 0.0));
-}
-
 void AudioPlaybackController::applyOutputDeviceToActivePlayers()
 {
     const std::optional<QString> device = m_outputs.setting();
     // The chosen device's output opens now, not with the first cue: the first GO of a show then
     // sounds as promptly as every later one.
     (void)m_engine.openOutput(device);
-    if (m_player)
-        m_player->setCurrentDevice(device);
-    if (m_crossfadeOutgoingPlayer)
-        m_crossfadeOutgoingPlayer->setCurrentDevice(device);
-}
-
-void AudioPlaybackController::retirePlayer(PlayerPointer player)
-{
-    if (!player)
-        return;
-    player->disconnect(this);
-    player->stop();
-    m_retiredPlayers.push_back(std::move(player));
-    if (m_retiredCleanup == PlaybackScheduler::noTask)
-        m_retiredCleanup = m_scheduler.schedule(0, [this] {
-            m_retiredCleanup = PlaybackScheduler::noTask;
-            m_retiredPlayers.clear();
-        });
-}
-
-double AudioPlaybackController::playerPosition() const
-{
-    return m_player ? m_player->currentTime() : 0.0;
+    if (AudioFilePlayer* player = m_loaded.player())
+        player->setCurrentDevice(device);
+    if (AudioFilePlayer* outgoing = m_fades.outgoingPlayer())
+        outgoing->setCurrentDevice(device);
 }
 
 void AudioPlaybackController::refreshOutputDevices()

@@ -4,11 +4,15 @@
 #include "AudioOutputState.h"
 #include "Cue.h"
 #include "DecibelScale.h"
+#include "FadeTasks.h"
+#include "LoadedCuePlayer.h"
 #include "MeterLevels.h"
 #include "OutputDeviceSelection.h"
 #include "PlaybackScheduler.h"
 #include "PlaybackStatus.h"
+#include "PositionTimer.h"
 #include "RepeatMode.h"
+#include "RetiredPlayers.h"
 #include "TrimEdge.h"
 
 #include <QHash>
@@ -52,6 +56,10 @@ class AudioFilePlayer;
 // It reads the project only through a PlaybackProject (the playback session's) and never writes
 // to it: where it moves on to another cue by itself it says so with movedOnToCue.
 //
+// Its parts: the loaded cue (player object, trim window, gains, the wait for the trim end), the
+// fade and crossfade waits, the position timer and the retired player objects; it decides what
+// happens and publishes the state.
+//
 // Main thread only. The engine, scheduler and device hardware must outlive the controller.
 class AudioPlaybackController : public QObject {
     Q_OBJECT
@@ -73,7 +81,7 @@ class AudioPlaybackController : public QObject {
 public:
     // The largest cue gain, +30 dB.
     static constexpr double maximumCueVolume = DecibelScale::maximumCueVolume;
-    static constexpr double timerInterval = 0.1;
+    static constexpr double timerInterval = PositionTimer::interval;
     // The fade that ends a trimmed cue at its trim end and starts it again after a repeat.
     static constexpr double trimEdgeFade = TrimEdge::fadeDuration;
 
@@ -184,27 +192,15 @@ private:
     void startCue(const Cue& cue, std::optional<double> initialVolume, bool capturesPlaylist);
     void capturePlaybackContext();
     PlayerPointer createPlayer(const QString& url);
-    void applyTrimWindow(const Cue& cue);
     // A cue at (or within the closing fade of) its window's end starts again from its trim start.
     void returnToTrimStartIfAtEnd();
-    void applyLoadedCueGains(const Cue& cue, double masterVolume);
     void applyOutputDeviceToActivePlayers();
-    // Stops a player object that is done with and frees it once the current call stack has
-    // returned (it may be the one whose notification is being handled).
-    void retirePlayer(PlayerPointer player);
-    double playerPosition() const;
 
-    void startTimer();
-    void stopTimer();
     void updatePlaybackTime();
     void updateMeterLevels();
     void scheduleTrimBoundary();
-    void cancelTrimBoundary();
     void handlePlaybackBoundary();
     void audioPlayerDidFinishPlaying(audio::AudioFilePlayer* player, bool successfully);
-    void cancelFade(bool restoreVolume);
-    void cancelFadeStopTask();
-    void cancelCrossfade();
 
     audio::AudioEngine& m_engine;
     PlaybackScheduler& m_scheduler;
@@ -223,26 +219,16 @@ private:
     std::optional<QString> m_errorTitle;
     std::optional<QString> m_errorMessage;
 
-    PlayerPointer m_player;
-    float m_targetVolume = 1.0f;
-    float m_activeCueVolume = 1.0f;
-    float m_activeMasterVolume = 1.0f;
-    double m_activeTrimStart = 0;
-    double m_activeTrimEnd = 0;
-    bool m_activeHasTrim = false;
-    PlaybackScheduler::TaskId m_timer = PlaybackScheduler::noTask;
-    PlaybackScheduler::TaskId m_fadeStopTask = PlaybackScheduler::noTask;
-    PlaybackScheduler::TaskId m_crossfadeTask = PlaybackScheduler::noTask;
-    PlayerPointer m_crossfadeOutgoingPlayer;
-    PlaybackScheduler::TaskId m_trimBoundaryTask = PlaybackScheduler::noTask;
+    // In this order: each part may use those above it, and each cancels its own tasks.
+    RetiredPlayers m_retired;
+    LoadedCuePlayer m_loaded;
+    FadeTasks m_fades;
+    PositionTimer m_timer;
     const PlaybackProject* m_project = nullptr;
     // Set by every cue command since the last reset: only then does repeat-all move on.
     bool m_followsPlaylist = false;
     QList<Cue> m_activePlaylistCues;
     bool m_meterUpdatesEnabled = true;
-
-    std::vector<PlayerPointer> m_retiredPlayers;
-    PlaybackScheduler::TaskId m_retiredCleanup = PlaybackScheduler::noTask;
 };
 
 } // namespace quorvel

@@ -1,5 +1,5 @@
 // Fade-in start, fade-out to pause and the crossfade into the next cue. The player objects ramp
-// the volume themselves; the tasks here only wait for a ramp's length and then finish.
+// the volume themselves; the waits for a ramp are FadeTasks'.
 #include "AudioPlaybackController.h"
 
 #include "AudioEngine.h"
@@ -12,6 +12,8 @@
 
 namespace quorvel {
 
+using audio::AudioFilePlayer;
+
 namespace {
 
 // Negative, infinite and undefined lengths count as no fade.
@@ -22,90 +24,54 @@ double sanitizedFadeDuration(double seconds)
 
 } // namespace
 
-void AudioPlaybackController::cancelFadeStopTask()
-{
-    m_scheduler.cancel(m_fadeStopTask);
-    m_fadeStopTask = PlaybackScheduler::noTask;
-}
-
-void AudioPlaybackController::cancelCrossfade()
-{
-    m_scheduler.cancel(m_crossfadeTask);
-    m_crossfadeTask = PlaybackScheduler::noTask;
-    retirePlayer(std::move(m_crossfadeOutgoingPlayer));
-}
-
-void AudioPlaybackController::cancelFade(bool restoreVolume)
-{
-    cancelFadeStopTask();
-    cancelCrossfade();
-    // Setting the volume at once also ends a fade-in ramp still running.
-    if (restoreVolume && m_player)
-        m_player->setVolume(m_targetVolume);
-}
-
 void AudioPlaybackController::fadePlay(const std::optional<Cue>& cue, double duration)
 {
     const audio::AudioEngine::CommandBatch batch(m_engine);
     if (!cue || !m_project)
         return;
-    cancelFade(true);
+    m_fades.cancel(true);
     m_followsPlaylist = true;
-    const double masterVolume = m_project->masterVolume();
-    m_activeCueVolume = float(std::clamp(cue->volume, 0.0, maximumCueVolume));
-    m_activeMasterVolume = float(std::clamp(masterVolume, 0.0, 1.0));
-    m_targetVolume = float(std::max(cue->volume * masterVolume, 0.0));
+    m_loaded.setGains(cue->volume, m_project->masterVolume());
     const double fade = sanitizedFadeDuration(duration);
 
-    if (m_currentCueID == cue->id && m_player) {
+    if (m_currentCueID == cue->id && m_loaded.player()) {
         returnToTrimStartIfAtEnd();
-        m_player->setVolume(0.0f);
-        if (m_player->play()) {
+        m_loaded.player()->setVolume(0.0f);
+        if (m_loaded.player()->play()) {
             setPlayingState(PlaybackStatus::playing);
-            startTimer();
-            m_player->setVolume(m_targetVolume, fade);
+            m_timer.start();
+            m_loaded.player()->setVolume(m_loaded.targetVolume(), fade);
             scheduleTrimBoundary();
             return;
         }
-        m_player->setVolume(m_targetVolume);
+        m_loaded.player()->setVolume(m_loaded.targetVolume());
         setError(QStringLiteral("フェード再生できません"), QStringLiteral("音源ファイルと出力先を確認してください。"));
         setPlayingState(PlaybackStatus::stopped);
         return;
     }
 
     startCue(*cue, 0.0, true);
-    if (m_player)
-        m_player->setVolume(m_targetVolume, fade);
+    if (AudioFilePlayer* player = m_loaded.player())
+        player->setVolume(m_loaded.targetVolume(), fade);
 }
 
 void AudioPlaybackController::fadeStop(double duration)
 {
     const audio::AudioEngine::CommandBatch batch(m_engine);
-    if (!m_player || !m_isPlaying)
+    if (!m_loaded.player() || !m_isPlaying)
         return;
-    cancelFadeStopTask();
-    cancelCrossfade();
-    cancelTrimBoundary();
-    const double fade =
-        std::min(std::max(m_activeTrimEnd - m_player->currentTime(), 0.0), sanitizedFadeDuration(duration));
+    m_fades.cancelFadeOut();
+    m_fades.cancelCrossfade();
+    m_loaded.cancelTrimEndWait();
+    const double fade = std::min(std::max(m_loaded.trimEnd() - m_loaded.player()->currentTime(), 0.0),
+                                 sanitizedFadeDuration(duration));
     if (fade <= 0) {
         stopHoldingPosition(PlaybackStatus::paused);
         return;
     }
-    m_player->setVolume(0.0f, fade);
-    // The ramp starts with the output's next block: pause only once it has reached silence.
-    const QPointer<audio::AudioFilePlayer> fading = m_player.get();
-    const auto stillFading = [this, fading]() -> double {
-        const bool fadingNow = fading && fading == m_player.get() && fading->isPlaying() && !fading->isVolumeSettled();
-        return fadingNow ? PlaybackScheduler::soundRecheckInterval : 0.0;
-    };
-    m_scheduler.scheduleWhenDone(m_fadeStopTask, fade, PlaybackScheduler::soundWaitLimit, stillFading, [this] {
-        if (m_player) {
-            m_player->pause();
-            m_player->setVolume(m_targetVolume);  // ready for the next start
-        }
+    m_fades.fadeOut(fade, [this] {
         setPlayingState(PlaybackStatus::paused);
-        stopTimer();
+        m_timer.stop();
         updatePlaybackTime();
         setMeterLevels(MeterLevels::silent());
     });
@@ -121,7 +87,7 @@ void AudioPlaybackController::crossfadeToNext(double duration)
     // The incoming cue starts in the same block as its ramp (or the hard cut): none of its first
     // frames plays at the volume it was started with.
     const audio::AudioEngine::CommandBatch batch(m_engine);
-    if (!m_isPlaying || !m_player || !m_currentCueID || !m_project)
+    if (!m_isPlaying || !m_loaded.player() || !m_currentCueID || !m_project)
         return;
     const std::optional<Cue> next = nextCrossfadeCue(*m_currentCueID, m_activePlaylistCues);
     if (!next)
@@ -138,23 +104,21 @@ void AudioPlaybackController::crossfadeToNext(double duration)
         started = incoming->play();
     }
     if (!started) {
-        retirePlayer(std::move(incoming));
+        m_retired.retire(std::move(incoming));
         setError(QStringLiteral("クロスフェードできません"), QStringLiteral("次の音源と出力先を確認してください。"));
         return;
     }
 
     const double fade =
-        effectiveCrossfadeDuration(duration, std::max(m_activeTrimEnd - m_player->currentTime(), 0.0),
+        effectiveCrossfadeDuration(duration, std::max(m_loaded.trimEnd() - m_loaded.player()->currentTime(), 0.0),
                                    incomingCue.effectiveDuration());
-    cancelFade(true);
-    cancelTrimBoundary();
-    m_crossfadeOutgoingPlayer = std::move(m_player);
-    m_player = std::move(incoming);
+    m_fades.cancel(true);
+    m_loaded.cancelTrimEndWait();
+    m_fades.setOutgoing(m_loaded.take());
+    m_loaded.load(std::move(incoming));
 
-    m_activeCueVolume = float(std::clamp(incomingCue.volume, 0.0, maximumCueVolume));
-    m_activeMasterVolume = float(std::clamp(m_project->masterVolume(), 0.0, 1.0));
-    m_targetVolume = std::max(m_activeCueVolume * m_activeMasterVolume, 0.0f);
-    applyTrimWindow(incomingCue);
+    m_loaded.setLimitedGains(incomingCue.volume, m_project->masterVolume());
+    m_loaded.setTrimWindow(incomingCue);
 
     removePendingSeek(incomingCue.id);
     setCurrentCueID(incomingCue.id);
@@ -164,25 +128,12 @@ void AudioPlaybackController::crossfadeToNext(double duration)
     if (m_project->activePlaylistID() == m_playbackPlaylistID)
         emit movedOnToCue(incomingCue.id);
 
-    if (fade > 0) {
-        m_crossfadeOutgoingPlayer->setVolume(0.0f, fade);
-        m_player->setVolume(m_targetVolume, fade);
-        const QPointer<audio::AudioFilePlayer> outgoing = m_crossfadeOutgoingPlayer.get();
-        const auto stillCurrent = [this, outgoing] { return outgoing && outgoing == m_crossfadeOutgoingPlayer.get(); };
-        // Its ramp starts with the output's next block: stop it only once it has reached silence.
-        const auto stillFading = [outgoing, stillCurrent]() -> double {
-            const bool fadingNow = stillCurrent() && outgoing->isPlaying() && !outgoing->isVolumeSettled();
-            return fadingNow ? PlaybackScheduler::soundRecheckInterval : 0.0;
-        };
-        m_scheduler.scheduleWhenDone(m_crossfadeTask, fade, PlaybackScheduler::soundWaitLimit, stillFading, [this, stillCurrent] {
-            if (stillCurrent())
-                retirePlayer(std::move(m_crossfadeOutgoingPlayer));
-        });
-    } else {
-        retirePlayer(std::move(m_crossfadeOutgoingPlayer));
-        m_player->setVolume(m_targetVolume);
-    }
-    startTimer();
+    m_fades.fadeOutOutgoing(fade);
+    if (fade > 0)
+        m_loaded.player()->setVolume(m_loaded.targetVolume(), fade);
+    else
+        m_loaded.player()->setVolume(m_loaded.targetVolume());
+    m_timer.start();
     scheduleTrimBoundary();
 }
 

@@ -11,6 +11,8 @@
 
 namespace quorvel {
 
+using audio::AudioFilePlayer;
+
 namespace {
 
 const QString playFailedTitle = QStringLiteral("再生できません");
@@ -31,59 +33,59 @@ void AudioPlaybackController::startCue(const Cue& cue, std::optional<double> ini
     const double masterVolume = m_project->masterVolume();
     if (capturesPlaylist)
         capturePlaybackContext();
-    cancelFadeStopTask();
-    cancelCrossfade();
-    stopTimer();
+    m_fades.cancelFadeOut();
+    m_fades.cancelCrossfade();
+    m_timer.stop();
 
     PlayerPointer next = createPlayer(url);
     bool started = false;
     bool startFadeDue = false;
     if (next) {
-        applyLoadedCueGains(cue, masterVolume);
-        applyTrimWindow(cue);
-        float volume = m_targetVolume;
+        m_loaded.setGains(cue.volume, masterVolume);
+        m_loaded.setTrimWindow(cue);
+        float volume = m_loaded.targetVolume();
         if (initialVolume)
             volume = float(std::max(*initialVolume, 0.0));
-        else if (m_activeHasTrim) {
+        else if (m_loaded.hasTrim()) {
             volume = 0.0f;  // a trimmed cue opens with a short fade so that its cut start does not click
             startFadeDue = true;
         }
         next->setVolume(volume);
         // The start position before preparing: the decoder then fills from there at once instead of
         // filling from the top of the file first.
-        const double window = std::max(m_activeTrimEnd - m_activeTrimStart, 0.0);
+        const double trimStart = m_loaded.trimStart();
         const auto pending = m_pendingSeekProgress.constFind(cue.id);
-        next->setCurrentTime(pending != m_pendingSeekProgress.constEnd() ? m_activeTrimStart + *pending * window
-                                                                        : m_activeTrimStart);
+        next->setCurrentTime(pending != m_pendingSeekProgress.constEnd() ? trimStart + *pending * m_loaded.windowLength()
+                                                                        : trimStart);
         next->prepareToPlay();
-        if (m_player)
-            m_player->stop();
+        if (AudioFilePlayer* previous = m_loaded.player())
+            previous->stop();
         started = next->play();
     }
 
     if (!started) {
         setError(playFailedTitle, playFailedMessage);
-        retirePlayer(std::move(m_player));
-        retirePlayer(std::move(next));
+        m_retired.retire(m_loaded.take());
+        m_retired.retire(std::move(next));
         setCurrentCueID(std::nullopt);
         setCurrentTime(0);
         setDuration(0);
         setPlayingState(PlaybackStatus::stopped);
         setMeterLevels(MeterLevels::silent());
-        cancelTrimBoundary();
+        m_loaded.cancelTrimEndWait();
         return;
     }
 
     removePendingSeek(cue.id);
-    retirePlayer(std::move(m_player));
-    m_player = std::move(next);
+    m_retired.retire(m_loaded.take());
+    m_loaded.load(std::move(next));
     setCurrentCueID(cue.id);
-    setCurrentTime(std::max(m_player->currentTime() - m_activeTrimStart, 0.0));
-    setDuration(std::max(m_activeTrimEnd - m_activeTrimStart, 0.0));
+    setCurrentTime(std::max(m_loaded.player()->currentTime() - m_loaded.trimStart(), 0.0));
+    setDuration(m_loaded.windowLength());
     setPlayingState(PlaybackStatus::playing);
-    startTimer();
+    m_timer.start();
     if (startFadeDue)
-        TrimEdge::fadeIn(*m_player, m_targetVolume);
+        TrimEdge::fadeIn(*m_loaded.player(), m_loaded.targetVolume());
     scheduleTrimBoundary();
 }
 
@@ -96,11 +98,11 @@ void AudioPlaybackController::prepare(const Cue& cue, PlaybackStatus preparedSta
     const double masterVolume = m_project->masterVolume();
     capturePlaybackContext();
     removePendingSeek(cue.id);
-    cancelFadeStopTask();
-    cancelCrossfade();
-    stopTimer();
-    if (m_player)
-        m_player->stop();
+    m_fades.cancelFadeOut();
+    m_fades.cancelCrossfade();
+    m_timer.stop();
+    if (AudioFilePlayer* previous = m_loaded.player())
+        previous->stop();
 
     PlayerPointer next = createPlayer(url);
     if (!next) {
@@ -108,19 +110,19 @@ void AudioPlaybackController::prepare(const Cue& cue, PlaybackStatus preparedSta
         reset();
         return;
     }
-    applyLoadedCueGains(cue, masterVolume);
-    applyTrimWindow(cue);
-    next->setVolume(m_targetVolume);
-    next->setCurrentTime(m_activeTrimStart);
+    m_loaded.setGains(cue.volume, masterVolume);
+    m_loaded.setTrimWindow(cue);
+    next->setVolume(m_loaded.targetVolume());
+    next->setCurrentTime(m_loaded.trimStart());
     next->prepareToPlay();
-    retirePlayer(std::move(m_player));
-    m_player = std::move(next);
+    m_retired.retire(m_loaded.take());
+    m_loaded.load(std::move(next));
     // A prepared cue waits: no timer and no trim end until it starts.
-    cancelTrimBoundary();
+    m_loaded.cancelTrimEndWait();
 
     setCurrentCueID(cue.id);
     setCurrentTime(0);
-    setDuration(std::max(m_activeTrimEnd - m_activeTrimStart, 0.0));
+    setDuration(m_loaded.windowLength());
     setPlayingState(preparedStatus);
     setMeterLevels(MeterLevels::silent());
 }
@@ -130,8 +132,8 @@ void AudioPlaybackController::togglePlayback(const std::optional<Cue>& cue)
     if (!cue || !m_project)
         return;
     m_followsPlaylist = true;
-    if (m_currentCueID == cue->id && m_player) {
-        if (m_player->isPlaying())
+    if (m_currentCueID == cue->id && m_loaded.player()) {
+        if (m_loaded.player()->isPlaying())
             pause();
         else
             resume();
@@ -145,7 +147,7 @@ void AudioPlaybackController::playOrResume(const std::optional<Cue>& cue)
     if (!cue || !m_project)
         return;
     m_followsPlaylist = true;
-    if (m_currentCueID == cue->id && m_player) {
+    if (m_currentCueID == cue->id && m_loaded.player()) {
         resume();
         return;
     }
@@ -155,25 +157,25 @@ void AudioPlaybackController::playOrResume(const std::optional<Cue>& cue)
 void AudioPlaybackController::pause()
 {
     const audio::AudioEngine::CommandBatch batch(m_engine);
-    cancelFade(true);
-    cancelTrimBoundary();
-    if (m_player)
-        m_player->pause();
+    m_fades.cancel(true);
+    m_loaded.cancelTrimEndWait();
+    if (AudioFilePlayer* player = m_loaded.player())
+        player->pause();
     setPlayingState(PlaybackStatus::paused);
-    stopTimer();
+    m_timer.stop();
     setMeterLevels(MeterLevels::silent());
 }
 
 void AudioPlaybackController::resume()
 {
     const audio::AudioEngine::CommandBatch batch(m_engine);
-    cancelFade(true);
-    if (!m_player)
+    m_fades.cancel(true);
+    if (!m_loaded.player())
         return;
     returnToTrimStartIfAtEnd();
-    if (m_player->play()) {
+    if (m_loaded.player()->play()) {
         setPlayingState(PlaybackStatus::playing);
-        startTimer();
+        m_timer.start();
         scheduleTrimBoundary();
         return;
     }
@@ -183,21 +185,19 @@ void AudioPlaybackController::resume()
 
 void AudioPlaybackController::returnToTrimStartIfAtEnd()
 {
-    if (m_player && m_duration > 0 && m_player->currentTime() >= m_activeTrimEnd - trimEdgeFade) {
-        m_player->setCurrentTime(m_activeTrimStart);
+    if (m_duration > 0 && m_loaded.returnToTrimStartIfAtEnd())
         setCurrentTime(0);
-    }
 }
 
 void AudioPlaybackController::stopHoldingPosition(PlaybackStatus preparedStatus)
 {
     const audio::AudioEngine::CommandBatch batch(m_engine);
-    cancelFade(true);
-    cancelTrimBoundary();
-    if (m_player)
-        m_player->pause();
+    m_fades.cancel(true);
+    m_loaded.cancelTrimEndWait();
+    if (AudioFilePlayer* player = m_loaded.player())
+        player->pause();
     setPlayingState(preparedStatus);
-    stopTimer();
+    m_timer.stop();
     updatePlaybackTime();
     setMeterLevels(MeterLevels::silent());
 }
@@ -205,31 +205,29 @@ void AudioPlaybackController::stopHoldingPosition(PlaybackStatus preparedStatus)
 void AudioPlaybackController::rewind(PlaybackStatus preparedStatus)
 {
     const audio::AudioEngine::CommandBatch batch(m_engine);
-    cancelFade(true);
-    cancelTrimBoundary();
-    if (m_player) {
-        m_player->pause();
-        m_player->setCurrentTime(m_activeTrimStart);
+    m_fades.cancel(true);
+    m_loaded.cancelTrimEndWait();
+    if (AudioFilePlayer* player = m_loaded.player()) {
+        player->pause();
+        player->setCurrentTime(m_loaded.trimStart());
     }
     setCurrentTime(0);
     setPlayingState(preparedStatus);
-    stopTimer();
+    m_timer.stop();
     setMeterLevels(MeterLevels::silent());
 }
 
 void AudioPlaybackController::reset()
 {
-    cancelFadeStopTask();
-    cancelCrossfade();
-    cancelTrimBoundary();
-    stopTimer();
-    retirePlayer(std::move(m_player));
+    m_fades.cancelFadeOut();
+    m_fades.cancelCrossfade();
+    m_loaded.cancelTrimEndWait();
+    m_timer.stop();
+    m_retired.retire(m_loaded.take());
     m_followsPlaylist = false;
     setPlaybackPlaylistID(std::nullopt);
     m_activePlaylistCues.clear();
-    m_activeTrimStart = 0;
-    m_activeTrimEnd = 0;
-    m_activeHasTrim = false;
+    m_loaded.clearTrimWindow();
     if (!m_pendingSeekProgress.isEmpty()) {
         m_pendingSeekProgress.clear();
         emit pendingSeekProgressChanged();
@@ -246,8 +244,8 @@ void AudioPlaybackController::seekFromWaveform(const QUuid& cueID, double progre
     const audio::AudioEngine::CommandBatch batch(m_engine);
     const double p = std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
     if (m_currentCueID == cueID) {
-        if (m_player) {
-            m_player->setCurrentTime(m_activeTrimStart + p * m_duration);
+        if (AudioFilePlayer* player = m_loaded.player()) {
+            player->setCurrentTime(m_loaded.trimStart() + p * m_duration);
             updateState();
             scheduleTrimBoundary();
         }
@@ -259,21 +257,9 @@ void AudioPlaybackController::seekFromWaveform(const QUuid& cueID, double progre
     }
 }
 
-void AudioPlaybackController::startTimer()
-{
-    stopTimer();
-    m_timer = m_scheduler.scheduleRepeating(timerInterval, [this] { updateState(); });
-}
-
-void AudioPlaybackController::stopTimer()
-{
-    m_scheduler.cancel(m_timer);
-    m_timer = PlaybackScheduler::noTask;
-}
-
 void AudioPlaybackController::updateState()
 {
-    if (!m_player)
+    if (!m_loaded.player())
         return;
     updatePlaybackTime();
     if (m_meterUpdatesEnabled)
@@ -282,62 +268,39 @@ void AudioPlaybackController::updateState()
 
 void AudioPlaybackController::updatePlaybackTime()
 {
-    if (!m_player)
+    if (!m_loaded.player())
         return;
-    const double window = std::max(m_activeTrimEnd - m_activeTrimStart, 0.0);
-    const double time = std::min(std::max(m_player->currentTime() - m_activeTrimStart, 0.0), window);
+    const double time = m_loaded.windowPosition();
     // Small moves are not published: the displays show tenths at most.
     if (std::abs(m_currentTime - time) >= 0.04)
         setCurrentTime(time);
-    setDuration(window);
-}
-
-void AudioPlaybackController::cancelTrimBoundary()
-{
-    m_scheduler.cancel(m_trimBoundaryTask);
-    m_trimBoundaryTask = PlaybackScheduler::noTask;
+    setDuration(m_loaded.windowLength());
 }
 
 void AudioPlaybackController::scheduleTrimBoundary()
 {
-    cancelTrimBoundary();
-    if (!m_player || !m_isPlaying)
+    m_loaded.cancelTrimEndWait();
+    if (!m_loaded.player() || !m_isPlaying)
         return;
-    // A trimmed cue ends on the edge ramp, an untrimmed one without. So the sound stops where the
-    // status does even when the recorded length falls short of the file (an empty window sounds
-    // not at all); for a true length the cut coincides with the file's end.
-    const double remaining = TrimEdge::armEnd(*m_player, m_activeTrimEnd, m_activeHasTrim);
-    const QPointer<audio::AudioFilePlayer> startedFor = m_player.get();
-    // Still meant for the cue that is sounding now.
-    const auto stillCurrent = [this, startedFor] { return startedFor && startedFor == m_player.get() && m_isPlaying; };
-    // The sound starts up to a period after this call: wait until the player has played to the
-    // trim end, so that a repeat or the next cue never cuts the last frames.
-    const auto stillToPlay = [this, stillCurrent]() -> double {
-        if (!stillCurrent() || !m_player->isPlaying() || m_player->hasPlayedTo(m_activeTrimEnd))
-            return 0.0;
-        return std::max(m_activeTrimEnd - m_player->currentTime(), PlaybackScheduler::soundRecheckInterval);
-    };
-    m_scheduler.scheduleWhenDone(m_trimBoundaryTask, remaining, PlaybackScheduler::soundWaitLimit, stillToPlay, [this, stillCurrent] {
-        if (stillCurrent())
-            handlePlaybackBoundary();
-    });
+    m_loaded.waitForTrimEnd([this] { return m_isPlaying; }, [this] { handlePlaybackBoundary(); });
 }
 
 void AudioPlaybackController::handlePlaybackBoundary()
 {
     const audio::AudioEngine::CommandBatch batch(m_engine);
-    cancelTrimBoundary();
+    m_loaded.cancelTrimEndWait();
 
-    if (m_repeatMode == RepeatMode::one && m_player) {
-        m_player->pause();
-        m_player->setCurrentTime(m_activeTrimStart);
-        m_player->setVolume(m_activeHasTrim ? 0.0f : m_targetVolume);
+    if (m_repeatMode == RepeatMode::one && m_loaded.player()) {
+        AudioFilePlayer* player = m_loaded.player();
+        player->pause();
+        player->setCurrentTime(m_loaded.trimStart());
+        player->setVolume(m_loaded.hasTrim() ? 0.0f : m_loaded.targetVolume());
         setCurrentTime(0);
-        if (m_player->play()) {
-            if (m_activeHasTrim)
-                TrimEdge::fadeIn(*m_player, m_targetVolume);
+        if (m_loaded.player()->play()) {
+            if (m_loaded.hasTrim())
+                TrimEdge::fadeIn(*m_loaded.player(), m_loaded.targetVolume());
             setPlayingState(PlaybackStatus::playing);
-            startTimer();
+            m_timer.start();
             scheduleTrimBoundary();
         } else {
             setPlayingState(PlaybackStatus::stopped);
@@ -361,7 +324,7 @@ void AudioPlaybackController::handlePlaybackBoundary()
     setPlayingState(PlaybackStatus::stopped);
     setCurrentTime(m_duration);
     setMeterLevels(MeterLevels::silent());
-    stopTimer();
+    m_timer.stop();
     // The player object keeps running: a trimmed cue's player sounds silently on to the end of
     // its file, whose notification comes back here once more.
 }
@@ -369,9 +332,9 @@ void AudioPlaybackController::handlePlaybackBoundary()
 void AudioPlaybackController::audioPlayerDidFinishPlaying(audio::AudioFilePlayer* player, bool successfully)
 {
     (void)successfully;
-    if (player != m_player.get())
+    if (player != m_loaded.player())
         return;
-    if (m_repeatMode == RepeatMode::one && player->currentTime() < m_activeTrimEnd - 0.001)
+    if (m_repeatMode == RepeatMode::one && player->currentTime() < m_loaded.trimEnd() - 0.001)
         return;
     handlePlaybackBoundary();
 }
