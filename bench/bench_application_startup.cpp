@@ -209,6 +209,9 @@ int main(int argc, char* argv[])
     environment.remove(QStringLiteral("QUORVEL_VERIFY_MENUS"));
     environment.insert(QStringLiteral("PULSE_SERVER"), match.captured(1));
 
+    // Then GO pressed only once the window has stood for a while (the decoding module loaded and
+    // warmed up): the key-to-sound time without that load, to tell the two apart.
+    for (const int settleMs : {0, 2000}) {
     for (qsizetype p = 0; p < players.size(); ++p) {
     std::vector<double> firstSound;
     std::vector<double> windowShown;
@@ -235,6 +238,7 @@ int main(int argc, char* argv[])
             bench::fail(QStringLiteral("the project window did not show"));
         const double shown = double(clock.nsecsElapsed()) / 1e6;
         xdotool(display.name(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window->section('\n', 0, 0)});
+        QThread::msleep(settleMs);
         xdotool(display.name(), {QStringLiteral("key"), QStringLiteral("space")});
         const double pressed = double(clock.nsecsElapsed()) / 1e6;
         QDeadlineTimer deadline(10000);
@@ -248,12 +252,19 @@ int main(int argc, char* argv[])
         player.kill();
         player.waitForFinished(10000);
     }
+    if (settleMs > 0) {
+        std::printf("%s: key sent until sound with GO pressed %d ms after the window showed (ms, 5 runs): median "
+                    "%.1f, max %.1f\n",
+                    qPrintable(players.at(p)), settleMs, bench::median(keyToSound), bench::percentile(keyToSound, 100));
+        continue;
+    }
     std::printf("%s: start until first sound with GO pressed as soon as the window shows (ms, 5 runs): median "
                 "%.1f, max %.1f; %.2f x its window time above (goal <= 1.3x); of which start until the window was "
                 "found %.1f, key sent until sound %.1f\n",
                 qPrintable(players.at(p)), bench::median(firstSound), bench::percentile(firstSound, 100),
                 bench::median(firstSound) / bench::median(application[std::size_t(p)]), bench::median(windowShown),
                 bench::median(keyToSound));
+    }
     }
     std::printf("loading the decoding module alone, in a fresh process: median %.1f ms (%d runs)\n",
                 medianDecodingModuleLoad(runs), runs);

@@ -86,10 +86,15 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, std::future<audio::Audio
     m_commands->install(m_projectWindow->menuBar());
     m_delegate = std::make_unique<ui::QuorvelApplicationDelegate>(*m_projectWindow->menuBar(), *m_scheduler);
 
-    connect(m_projectWindow.get(), &ui::ProjectWindow::firstShown, this, [this] {
-        // FFmpeg is loaded and its first-use costs paid now, beside the shown window, instead of
-        // before it; a cue prepared before that has finished waits for the load.
+    connect(m_projectWindow.get(), &ui::ProjectWindow::firstPainted, this, [this] {
+        // FFmpeg is loaded and its first-use costs paid now, beside the painted window, instead
+        // of before it; a cue prepared before that has finished waits for the load. Not sooner:
+        // while the dynamic loader works through FFmpeg's libraries it holds a lock that every
+        // new thread of the process needs, and the window's first paint starts one (Qt's image
+        // scaling), so the window would not appear until the load was done.
         audio::DecodingWarmUp::startInBackground(QDir::tempPath(), m_engine->sampleRate());
+    });
+    connect(m_projectWindow.get(), &ui::ProjectWindow::firstShown, this, [this] {
         QTextStream out(stdout);
         // Queued: the check may run before the event loop has started.
         ui::performMenuVerificationIfRequested(*m_projectWindow->menuBar(), QProcessEnvironment::systemEnvironment(),

@@ -11,8 +11,8 @@ struct DecodingModuleFunctions;
 // The decoding module (quorvel_decoding): the FFmpeg reader and converter with FFmpeg's hundred
 // or so shared libraries, which the program does not link, so that its window and its --help
 // come up without paying for them. Loaded once per process: on a background thread that the
-// application starts once its window shows, or on the first thread that needs decoding before
-// then. Only a caller that needs decoding while the load is under way waits for it.
+// application starts once its window has been painted, or on the first thread that needs decoding
+// before then. Only a caller that needs decoding while the load is under way waits for it.
 class DecodingLibrary {
 public:
     // Starts the load on a thread of its own and returns at once; `afterLoad` then runs on that

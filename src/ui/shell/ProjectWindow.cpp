@@ -135,6 +135,17 @@ void ProjectWindow::showEvent(QShowEvent* event)
     }
 }
 
+void ProjectWindow::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (!m_wasPainted) {
+        m_wasPainted = true;
+        // The window paints itself before its children in one pass: queued, this runs once the
+        // whole window has been painted.
+        QTimer::singleShot(0, this, &ProjectWindow::firstPainted);
+    }
+}
+
 void ProjectWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();

@@ -46,11 +46,14 @@ public:
 signals:
     // The first time the window is shown (the menu self-check runs then).
     void firstShown();
+    // Once the window's first paint has finished: the operator sees the whole window.
+    void firstPainted();
     // The window manager's close button: the application decides (the quit flow).
     void closeRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -67,6 +70,7 @@ private:
     CueKeyboardShortcutMonitor* m_keyMonitor;
     ProjectWindowFrameRule m_frameRule;
     bool m_wasShown = false;
+    bool m_wasPainted = false;
 };
 
 } // namespace quorvel::ui
