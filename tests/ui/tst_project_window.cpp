@@ -33,6 +33,26 @@ private slots:
         QCOMPARE(rig.window.minimumSize(), QSize(WorkspaceContainer::minimumWidth, WorkspaceContainer::minimumHeight));
     }
 
+    // The application starts its background work (the decoding module's load) on firstPainted:
+    // it must come once, only after the window has painted, and never for a window not shown.
+    void firstPaintedComesOnceAfterThePaint()
+    {
+        ApplicationRig rig;
+        QSignalSpy painted(&rig.window, &ProjectWindow::firstPainted);
+        QCoreApplication::processEvents();
+        QCOMPARE(painted.count(), 0);
+
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        QTRY_COMPARE(painted.count(), 1);
+
+        rig.window.hide();
+        rig.window.show();
+        rig.window.repaint();
+        QTest::qWait(50);
+        QCOMPARE(painted.count(), 1);
+    }
+
     void titleCarriesTheUnsavedMark()
     {
         ApplicationRig rig;
