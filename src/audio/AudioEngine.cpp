@@ -180,7 +180,10 @@ bool AudioEngine::pushTo(EngineOutput& output, const MixerCommand& command)
         m_held.emplace_back(&output, command);
         return true;
     }
-    return output.mixer().send(command);
+    const bool sent = output.mixer().send(command);
+    if (sent && command.type == MixerCommand::Type::play)
+        output.stream().changesQueued();
+    return sent;
 }
 
 void AudioEngine::flushBatch()
@@ -202,6 +205,9 @@ void AudioEngine::flushBatch()
         if (!output->mixer().sendAll(share.data(), share.size()))
             for (const MixerCommand& command : share)
                 (void)output->mixer().send(command);
+        if (std::any_of(share.begin(), share.end(),
+                        [](const MixerCommand& command) { return command.type == MixerCommand::Type::play; }))
+            output->stream().changesQueued();
     }
 }
 

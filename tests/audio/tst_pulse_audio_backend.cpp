@@ -1,9 +1,11 @@
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
+#include "OutputMixer.h"
 #include "PulseAudioBackend.h"
 #include "PulseAudioOutputStream.h"
 #include "PulseTestServer.h"
 #include "TestToneRenderer.h"
+#include "Voice.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -239,6 +241,49 @@ bool processEventsUntil(Condition condition, int milliseconds)
     return condition();
 }
 
+// Frame k of a numbered voice: its channel holds (k mod numberedPeriod) + 1 in units of 2^-15, which
+// 16-bit and float sinks both carry exactly, so the recording names each voice's source frame.
+constexpr int numberedPeriod = 16384;
+
+int numberAt(const std::vector<float>& stereo, std::size_t frame, int channel)
+{
+    return int(std::lround(stereo[2 * frame + std::size_t(channel)] * 32768.0f));
+}
+
+// A voice holding `frames` numbered frames on one channel (silence on the other), the end marked.
+void fillNumbered(Voice& voice, int channel, int frames)
+{
+    MixerCommand seek;
+    seek.type = MixerCommand::Type::seek;
+    seek.generation = 1;
+    voice.apply(seek);
+    voice.ring().beginSegment(1);
+    std::vector<float> samples(std::size_t(2 * frames), 0.0f);
+    for (int k = 0; k < frames; ++k)
+        samples[std::size_t(2 * k + channel)] = float(k % numberedPeriod + 1) / 32768.0f;
+    QCOMPARE(voice.ring().write(samples.data(), frames), frames);
+    voice.ring().endSegment();
+}
+
+// The frames where a numbered channel sounds, checked to follow one another without a frame lost or
+// repeated (silence between them, a dropout, is allowed).
+std::vector<std::size_t> numberedFrames(const std::vector<float>& stereo, int channel, QString& fault)
+{
+    std::vector<std::size_t> frames;
+    for (std::size_t i = 0; i < stereo.size() / 2; ++i) {
+        const int number = numberAt(stereo, i, channel);
+        if (number == 0)
+            continue;
+        if (!frames.empty()) {
+            const int previous = numberAt(stereo, frames.back(), channel);
+            if (number != previous % numberedPeriod + 1 && fault.isEmpty())
+                fault = QStringLiteral("channel %1: %2 follows %3 at frame %4").arg(channel).arg(number).arg(previous).arg(i);
+        }
+        frames.push_back(i);
+    }
+    return frames;
+}
+
 } // namespace
 
 class TestPulseAudioBackend : public QObject {
@@ -257,6 +302,8 @@ private slots:
     void streamFailsWhenNothingIsLeftToPlayTo();
     void stopEndsRendering();
     void underflowsDoubleTheBufferUpToItsCeiling();
+    void aStartIsWrittenOverTheQueuedSound_data();
+    void aStartIsWrittenOverTheQueuedSound();
 };
 
 void TestPulseAudioBackend::init()
@@ -552,6 +599,102 @@ void TestPulseAudioBackend::underflowsDoubleTheBufferUpToItsCeiling()
     QVERIFY(player.isPlaying());
     QVERIFY2(player.currentTime() > position + 0.2, qPrintable(QString::number(player.currentTime() - position)));
     player.stop();
+}
+
+void TestPulseAudioBackend::aStartIsWrittenOverTheQueuedSound_data()
+{
+    QTest::addColumn<bool>("cut");
+    // Beside a cue that plays on: written over the queued sound, which keeps the playing cue's.
+    QTest::newRow("beside a playing cue") << false;
+    // With a cut of the playing cue: its queued sound cannot be taken back, so the start is a plain
+    // write behind it.
+    QTest::newRow("cutting the playing cue") << true;
+}
+
+void TestPulseAudioBackend::aStartIsWrittenOverTheQueuedSound()
+{
+    QFETCH(bool, cut);
+    const std::optional<QString> server = PulseTestServer::pactl({"info"});
+    QVERIFY(server);
+    const bool rewinds = !server->contains(QStringLiteral("PipeWire"));
+
+    constexpr int playingFrames = 24000;  // 0.5 s, numbered on the left
+    constexpr int startedFrames = 9600;   // 0.2 s, numbered on the right
+    OutputMixer mixer;
+    Voice playing(sampleRate);
+    Voice started(sampleRate);
+    fillNumbered(playing, 0, playingFrames);
+    fillNumbered(started, 1, startedFrames);
+    MixerCommand attach;
+    attach.type = MixerCommand::Type::attach;
+    for (Voice* voice : {&playing, &started}) {
+        attach.voice = voice;
+        QVERIFY(mixer.send(attach));
+    }
+    MonitorRecorder recorder("booth");
+    QVERIFY(recorder.waitUntilRecording());
+    PulseAudioBackend backend;
+    std::unique_ptr<AudioOutputStream> opened =
+        backend.openStream(std::string("booth"), {sampleRate, 2, 48, AudioEngine::defaultBufferFrames}, mixer);
+    auto* stream = dynamic_cast<PulseAudioOutputStream*>(opened.get());
+    QVERIFY(stream);
+    QVERIFY(stream->start());
+    QThread::msleep(300);  // silence queued, the full buffer ahead
+
+    MixerCommand play;
+    play.type = MixerCommand::Type::play;
+    play.voice = &playing;
+    QVERIFY(mixer.send(play));
+    stream->changesQueued();
+    // Out of silence: written over it too, where the server rewinds.
+    QVERIFY(waitFor([&] { return stream->rewindCount() == (rewinds ? 1u : 0u) && !mixer.hasQueuedChanges(); }, 5000));
+    const std::uint64_t playingStart = stream->lastRewindStart();
+    QThread::msleep(150);
+
+    std::vector<MixerCommand> batch;
+    if (cut) {
+        MixerCommand pause;
+        pause.type = MixerCommand::Type::pause;
+        pause.voice = &playing;
+        batch.push_back(pause);
+    }
+    play.voice = &started;
+    batch.push_back(play);
+    QVERIFY(mixer.sendAll(batch.data(), batch.size()));
+    stream->changesQueued();
+    QVERIFY(waitFor([&] { return !mixer.hasQueuedChanges(); }, 5000));
+    QThread::msleep(600);
+    stream->stop();
+    QThread::msleep(200);
+    const std::vector<float> recorded = recorder.finish();
+    const std::uint64_t rewindsSeen = stream->rewindCount();
+    const std::uint64_t startedStart = stream->lastRewindStart();
+    for (Voice* voice : mixer.reclaimAfterStop())
+        QVERIFY(voice == &playing || voice == &started);
+
+    QString fault;
+    const std::vector<std::size_t> playingAt = numberedFrames(recorded, 0, fault);
+    const std::vector<std::size_t> startedAt = numberedFrames(recorded, 1, fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(startedAt.size(), std::size_t(startedFrames));
+    QCOMPARE(numberAt(recorded, startedAt.front(), 1), 1);  // from its first frame on
+    QVERIFY(!playingAt.empty());
+    QCOMPARE(numberAt(recorded, playingAt.front(), 0), 1);
+    if (cut) {
+        // A plain write: the started cue follows the last frame the cut cue had queued.
+        QCOMPARE(rewindsSeen, rewinds ? 1u : 0u);
+        QVERIFY(playingAt.size() < std::size_t(playingFrames));
+        QCOMPARE(startedAt.front(), playingAt.back() + 1);
+        return;
+    }
+    // Nothing of the cue playing on went missing, and the started cue's first frame is where the
+    // write put it: as many frames after the playing cue's first as the two spans began apart.
+    QCOMPARE(playingAt.size(), std::size_t(playingFrames));
+    if (!rewinds)
+        QSKIP("PipeWire's pulse server takes plain writes only; the start was appended");
+    QCOMPARE(rewindsSeen, 2u);
+    const int playingFrameThen = numberAt(recorded, startedAt.front(), 0) - 1;
+    QCOMPARE(playingFrameThen, int((startedStart - playingStart) % numberedPeriod));
 }
 
 QTEST_GUILESS_MAIN(TestPulseAudioBackend)
