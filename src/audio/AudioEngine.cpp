@@ -11,6 +11,12 @@ namespace {
 // Telemetry is read this often: end-of-file notices and hand-overs between devices wait at most
 // this long on the main thread.
 constexpr int kPollIntervalMs = 5;
+
+// A start or a stop: what an output that can write over its queued sound brings forward at once.
+bool bringsForward(const MixerCommand& command)
+{
+    return command.type == MixerCommand::Type::play || command.type == MixerCommand::Type::detach;
+}
 } // namespace
 
 AudioEngine::CommandBatch::CommandBatch(AudioEngine& engine) : m_engine(engine)
@@ -181,7 +187,7 @@ bool AudioEngine::pushTo(EngineOutput& output, const MixerCommand& command)
         return true;
     }
     const bool sent = output.mixer().send(command);
-    if (sent && command.type == MixerCommand::Type::play)
+    if (sent && bringsForward(command))
         output.stream().changesQueued();
     return sent;
 }
@@ -205,8 +211,7 @@ void AudioEngine::flushBatch()
         if (!output->mixer().sendAll(share.data(), share.size()))
             for (const MixerCommand& command : share)
                 (void)output->mixer().send(command);
-        if (std::any_of(share.begin(), share.end(),
-                        [](const MixerCommand& command) { return command.type == MixerCommand::Type::play; }))
+        if (std::any_of(share.begin(), share.end(), bringsForward))
             output->stream().changesQueued();
     }
 }

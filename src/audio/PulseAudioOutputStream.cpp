@@ -296,7 +296,7 @@ void PulseAudioOutputStream::onWake(pa_mainloop_api*, pa_io_event*, int fd, pa_i
     (void)!::read(fd, &count, sizeof count);
     auto* self = static_cast<PulseAudioOutputStream*>(userdata);
     if (self->m_stream && pa_stream_get_state(self->m_stream) == PA_STREAM_READY)
-        self->bringStartsForward();
+        self->bringChangesForward();
 }
 
 int PulseAudioOutputStream::rewritableFrames() const
@@ -328,7 +328,7 @@ int PulseAudioOutputStream::rewritableFrames() const
     return int(std::clamp<std::int64_t>(frames, 0, m_historyFilled));
 }
 
-void PulseAudioOutputStream::bringStartsForward()
+void PulseAudioOutputStream::bringChangesForward()
 {
     if (!m_renderer.hasQueuedChanges())
         return;
@@ -351,7 +351,7 @@ void PulseAudioOutputStream::bringStartsForward()
     const int firstPart = std::min(frames, m_historyFrames - start);
     std::copy_n(m_history.data() + std::size_t(start) * channels, std::size_t(firstPart) * channels, span);
     std::copy_n(m_history.data(), std::size_t(frames - firstPart) * channels, span + std::size_t(firstPart) * channels);
-    if (!m_renderer.renderStartsOver(span, frames, int(channels))) {
+    if (!m_renderer.renderChangesOver(span, frames, int(channels))) {
         pa_stream_cancel_write(m_stream);
         return;
     }
@@ -382,9 +382,10 @@ void PulseAudioOutputStream::remember(const float* samples, int frames)
 
 void PulseAudioOutputStream::fill(std::size_t bytes)
 {
-    bringStartsForward();
     const std::size_t periodBytes = std::size_t(m_periodFrames) * m_frameBytes;
     while (bytes >= m_frameBytes) {
+        // Before every block: a change that arrives meanwhile would otherwise go in behind the queue.
+        bringChangesForward();
         const std::size_t wanted = std::min(bytes, periodBytes);
         std::size_t size = wanted;
         void* data = nullptr;

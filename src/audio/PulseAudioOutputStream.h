@@ -104,7 +104,7 @@ private:
     void releaseStreamLocked();
     void fill(std::size_t bytes);
     // Loop thread: writes waiting starts over the queued sound when the server lets it.
-    void bringStartsForward();
+    void bringChangesForward();
     int rewritableFrames() const;
     void remember(const float* samples, int frames);
 

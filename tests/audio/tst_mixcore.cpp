@@ -222,10 +222,10 @@ private slots:
         QCOMPARE(voice.telemetry().underrunFrames(), std::uint64_t(0));
     }
 
-    // A start written over sound the stream already queued: the started voice's first frames are
-    // added to what was queued, the voices playing on keep their place; a batch that stops or moves
-    // a playing voice cannot be written over (its queued sound is already mixed in) and goes out
-    // with the next block instead.
+    // Changes written over sound the stream already queued: a started voice's first frames are
+    // added to what was queued and the voices playing on keep their place; when every playing voice
+    // is let go the queued sound is cut; a batch that pauses or moves a playing voice cannot be
+    // written over (its queued sound is already mixed in) and goes out with the next block.
     void startsAreRenderedOverQueuedSoundOnlyWhileEveryVoicePlaysOn_data()
     {
         QTest::addColumn<int>("change");  // what the batch does to the playing voice
@@ -235,6 +235,8 @@ private slots:
         QTest::newRow("a pause") << 2 << false;
         QTest::newRow("a jump") << 3 << false;
         QTest::newRow("no start, only a fade") << 4 << false;
+        QTest::newRow("a stop") << 5 << true;
+        QTest::newRow("a stop, nothing started") << 6 << true;
     }
 
     void startsAreRenderedOverQueuedSoundOnlyWhileEveryVoicePlaysOn()
@@ -257,7 +259,11 @@ private slots:
         QVERIFY(!mixer.hasQueuedChanges());
 
         std::vector<MixerCommand> batch;
-        if (change != 4)
+        if (change == 5 || change == 6) {
+            batch.push_back(make(MixerCommand::Type::pause, &playing));
+            batch.push_back(make(MixerCommand::Type::detach, &playing));
+        }
+        if (change != 4 && change != 6)
             batch.push_back(make(MixerCommand::Type::play, &started));
         if (change == 1 || change == 4)
             batch.push_back(volume(&playing, 0.0, 1000));
@@ -271,11 +277,15 @@ private slots:
         QVERIFY(mixer.hasQueuedChanges());
         // The newest 200 queued frames (playing's frames 100...299) are offered for writing over.
         std::vector<float> span(queued.begin() + 2 * 100, queued.end());
-        QCOMPARE(mixer.renderStartsOver(span.data(), 200, 2), written);
+        QCOMPARE(mixer.renderChangesOver(span.data(), 200, 2), written);
         QVERIFY(!mixer.hasQueuedChanges());
-        QCOMPARE(mixer.startsRenderedOver(), std::uint64_t(written ? 1 : 0));
+        QCOMPARE(mixer.changesRenderedOver(), std::uint64_t(written ? 1 : 0));
+        Voice* retired = nullptr;
+        QCOMPARE(mixer.takeRetired(retired), change >= 5);
         for (int k = 0; k < 200; ++k) {
-            const float expected = float(100 + k) + (written ? float(1000 + k) : 0.0f);
+            const float queuedPart = change >= 5 ? 0.0f : float(100 + k);
+            const float startedPart = written && change != 6 ? float(1000 + k) : 0.0f;
+            const float expected = queuedPart + startedPart;
             QCOMPARE(span[std::size_t(2 * k)], expected);
         }
         // The next block goes on from the write index: the voice playing on at its frame 300, the

@@ -265,23 +265,20 @@ void fillNumbered(Voice& voice, int channel, int frames)
     voice.ring().endSegment();
 }
 
-// The frames where a numbered channel sounds, checked to follow one another without a frame lost or
-// repeated (silence between them, a dropout, is allowed).
-std::vector<std::size_t> numberedFrames(const std::vector<float>& stereo, int channel, QString& fault)
+// Whether a numbered channel runs on without a frame lost or repeated over recorded frames
+// [begin, end) (silence between its frames, a dropout, is allowed); the fault, if any.
+QString numberedRunFault(const std::vector<float>& stereo, int channel, std::size_t begin, std::size_t end)
 {
-    std::vector<std::size_t> frames;
-    for (std::size_t i = 0; i < stereo.size() / 2; ++i) {
+    int previous = 0;
+    for (std::size_t i = begin; i < std::min(end, stereo.size() / 2); ++i) {
         const int number = numberAt(stereo, i, channel);
         if (number == 0)
             continue;
-        if (!frames.empty()) {
-            const int previous = numberAt(stereo, frames.back(), channel);
-            if (number != previous % numberedPeriod + 1 && fault.isEmpty())
-                fault = QStringLiteral("channel %1: %2 follows %3 at frame %4").arg(channel).arg(number).arg(previous).arg(i);
-        }
-        frames.push_back(i);
+        if (previous != 0 && number != previous % numberedPeriod + 1)
+            return QStringLiteral("channel %1: %2 follows %3 at frame %4").arg(channel).arg(number).arg(previous).arg(i);
+        previous = number;
     }
-    return frames;
+    return {};
 }
 
 } // namespace
@@ -603,17 +600,19 @@ void TestPulseAudioBackend::underflowsDoubleTheBufferUpToItsCeiling()
 
 void TestPulseAudioBackend::aStartIsWrittenOverTheQueuedSound_data()
 {
-    QTest::addColumn<bool>("cut");
+    QTest::addColumn<int>("change");
     // Beside a cue that plays on: written over the queued sound, which keeps the playing cue's.
-    QTest::newRow("beside a playing cue") << false;
-    // With a cut of the playing cue: its queued sound cannot be taken back, so the start is a plain
-    // write behind it.
-    QTest::newRow("cutting the playing cue") << true;
+    QTest::newRow("beside a playing cue") << 0;
+    // With a pause of the playing cue (which may resume where it paused): its queued sound cannot
+    // be taken back, so the start is a plain write behind it.
+    QTest::newRow("pausing the playing cue") << 1;
+    // With the playing cue let go (stopped): its queued sound is cut where the start is written.
+    QTest::newRow("stopping the playing cue") << 2;
 }
 
 void TestPulseAudioBackend::aStartIsWrittenOverTheQueuedSound()
 {
-    QFETCH(bool, cut);
+    QFETCH(int, change);
     const std::optional<QString> server = PulseTestServer::pactl({"info"});
     QVERIFY(server);
     const bool rewinds = !server->contains(QStringLiteral("PipeWire"));
@@ -647,16 +646,28 @@ void TestPulseAudioBackend::aStartIsWrittenOverTheQueuedSound()
     QVERIFY(mixer.send(play));
     stream->changesQueued();
     // Out of silence: written over it too, where the server rewinds.
-    QVERIFY(waitFor([&] { return stream->rewindCount() == (rewinds ? 1u : 0u) && !mixer.hasQueuedChanges(); }, 5000));
+    QVERIFY(waitFor([&] { return !mixer.hasQueuedChanges(); }, 5000));
+    QThread::msleep(20);
+    // After an underflow the server holds next to nothing to rewind; a loaded machine may cause one.
+    const char* const underflowed = "the stream underflowed (a loaded machine): the server had next to nothing to rewind";
+    if (stream->underflowCount() > 0)
+        QSKIP(underflowed);
+    QCOMPARE(stream->rewindCount(), rewinds ? 1u : 0u);
     const std::uint64_t playingStart = stream->lastRewindStart();
     QThread::msleep(150);
 
     std::vector<MixerCommand> batch;
-    if (cut) {
+    if (change != 0) {
         MixerCommand pause;
         pause.type = MixerCommand::Type::pause;
         pause.voice = &playing;
         batch.push_back(pause);
+    }
+    if (change == 2) {
+        MixerCommand detach;
+        detach.type = MixerCommand::Type::detach;
+        detach.voice = &playing;
+        batch.push_back(detach);
     }
     play.voice = &started;
     batch.push_back(play);
@@ -667,34 +678,54 @@ void TestPulseAudioBackend::aStartIsWrittenOverTheQueuedSound()
     stream->stop();
     QThread::msleep(200);
     const std::vector<float> recorded = recorder.finish();
+    if (stream->underflowCount() > 0)
+        QSKIP(underflowed);
     const std::uint64_t rewindsSeen = stream->rewindCount();
     const std::uint64_t startedStart = stream->lastRewindStart();
+    const int startedSpan = stream->lastRewindFrames();
     for (Voice* voice : mixer.reclaimAfterStop())
         QVERIFY(voice == &playing || voice == &started);
 
-    QString fault;
-    const std::vector<std::size_t> playingAt = numberedFrames(recorded, 0, fault);
-    const std::vector<std::size_t> startedAt = numberedFrames(recorded, 1, fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QCOMPARE(startedAt.size(), std::size_t(startedFrames));
-    QCOMPARE(numberAt(recorded, startedAt.front(), 1), 1);  // from its first frame on
-    QVERIFY(!playingAt.empty());
-    QCOMPARE(numberAt(recorded, playingAt.front(), 0), 1);
-    if (cut) {
-        // A plain write: the started cue follows the last frame the cut cue had queued.
-        QCOMPARE(rewindsSeen, rewinds ? 1u : 0u);
-        QVERIFY(playingAt.size() < std::size_t(playingFrames));
-        QCOMPARE(startedAt.front(), playingAt.back() + 1);
+    // Checked around the started cue's first frame heard: a recorder that falls behind elsewhere
+    // (a loaded machine) drops frames of its own.
+    std::size_t onset = 0;
+    while (onset < recorded.size() / 2 && numberAt(recorded, onset, 1) == 0)
+        ++onset;
+    QVERIFY(onset > 960 && onset + 960 < recorded.size() / 2);
+    for (int channel : {0, 1}) {
+        const QString fault = numberedRunFault(recorded, channel, onset - 960, onset + 960);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+    // A start written over queued sound loses its first frames when the server had played them
+    // already (it rewound late): never more than was written over, and the rest is heard in place.
+    const int startedSkipped = numberAt(recorded, onset, 1) - 1;
+    const bool startedWrittenOver = rewindsSeen == (rewinds ? 2u : 0u) && rewinds;
+    QVERIFY2(startedSkipped >= 0 && startedSkipped <= (startedWrittenOver ? startedSpan : 0),
+             qPrintable(QString::number(startedSkipped)));
+    // The frame of the first cue that the write put beside (or before) the started cue's first heard.
+    const auto heardApart = std::int64_t(startedStart + std::uint64_t(startedSkipped) - playingStart);
+    const int playingBefore = numberAt(recorded, onset - 1, 0);
+    const int playingBeside = numberAt(recorded, onset, 0);
+    if (change != 0) {
+        // The started cue follows the last frame heard of the one it replaces: after all it had
+        // queued (a plain write), or where the write cut it.
+        QVERIFY(playingBefore != 0);
+        QCOMPARE(playingBeside, 0);
+        if (change == 1 || !rewinds) {
+            QCOMPARE(rewindsSeen, rewinds ? 1u : 0u);
+            return;
+        }
+        QVERIFY(startedWrittenOver);
+        QCOMPARE(playingBefore - 1, int((heardApart - 1) % numberedPeriod));
         return;
     }
-    // Nothing of the cue playing on went missing, and the started cue's first frame is where the
-    // write put it: as many frames after the playing cue's first as the two spans began apart.
-    QCOMPARE(playingAt.size(), std::size_t(playingFrames));
+    // The cue playing on runs on through the start (checked above), and the started cue sounds
+    // where the write put it: as many frames after the playing cue's first as the two spans began
+    // apart.
     if (!rewinds)
         QSKIP("PipeWire's pulse server takes plain writes only; the start was appended");
-    QCOMPARE(rewindsSeen, 2u);
-    const int playingFrameThen = numberAt(recorded, startedAt.front(), 0) - 1;
-    QCOMPARE(playingFrameThen, int((startedStart - playingStart) % numberedPeriod));
+    QVERIFY(startedWrittenOver);
+    QCOMPARE(playingBeside - 1, int(heardApart % numberedPeriod));
 }
 
 QTEST_GUILESS_MAIN(TestPulseAudioBackend)

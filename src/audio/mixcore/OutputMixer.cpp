@@ -105,7 +105,7 @@ void OutputMixer::render(float* interleaved, int frames, int channels) noexcept
     m_framesRendered.fetch_add(std::uint64_t(frames), std::memory_order_relaxed);
 }
 
-bool OutputMixer::renderStartsOver(float* queued, int frames, int channels) noexcept
+bool OutputMixer::renderChangesOver(float* queued, int frames, int channels) noexcept
 {
     RenderThreadScope scope;
     struct Playing {
@@ -125,26 +125,41 @@ bool OutputMixer::renderStartsOver(float* queued, int frames, int channels) noex
                 return true;
         return false;
     };
+    int stopped = 0;
     for (int i = 0; i < playingBefore; ++i) {
         const Voice* voice = before[std::size_t(i)].voice;
-        if (!holds(voice) || !voice->isPlaying() || voice->generation() != before[std::size_t(i)].generation)
-            return false;
+        const bool held = holds(voice);
+        const bool sameGeneration = held && voice->generation() == before[std::size_t(i)].generation;
+        if (held && voice->isPlaying() && sameGeneration)
+            continue;  // plays on
+        if (held && (voice->isPlaying() || sameGeneration))
+            return false;  // jumped, or paused where it may resume: its queued sound must stay
+        ++stopped;
     }
+    if (stopped > 0 && stopped < playingBefore)
+        return false;
     bool started = false;
+    for (int i = 0; i < m_voiceCount; ++i) {
+        Voice* voice = m_voices[std::size_t(i)];
+        if (voice->isPlaying() && !wasPlaying(voice))
+            started = true;
+    }
+    if (!started && stopped == 0)
+        return false;
+    if (stopped > 0)
+        std::fill(queued, queued + std::size_t(frames) * std::size_t(channels), 0.0f);
     for (int i = 0; i < m_voiceCount; ++i) {
         Voice* voice = m_voices[std::size_t(i)];
         if (voice->isPlaying() && !wasPlaying(voice)) {
             // A decoder not yet that far ahead starts the voice later in the span, never with a gap.
             const int ready = voice->framesReady(frames);
             voice->render(queued + std::size_t(frames - ready) * std::size_t(channels), ready, channels);
-            started = true;
         }
     }
-    if (started) {
+    if (started)
         m_soundingBlocks.fetch_add(1, std::memory_order_relaxed);
-        m_startsRenderedOver.fetch_add(1, std::memory_order_relaxed);
-    }
-    return started;
+    m_changesRenderedOver.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 void OutputMixer::waitForSources(int frames)
