@@ -83,14 +83,19 @@ void AudioPlaybackController::play(const Cue& cue, const QString& url, double ma
 void AudioPlaybackController::prepare(const Cue& cue, const QString& url, double masterVolume,
                                       CueProjectStore& store, PlaybackStatus preparedStatus)
 {
+    {
+        // What plays falls silent first (the stop goes out when this batch closes); opening and
+        // decoding the next cue comes after it, not in front of it.
+        const audio::AudioEngine::CommandBatch stopping(m_engine);
+        capturePlaybackContext(store);
+        removePendingSeek(cue.id);
+        cancelFadeStopTask();
+        cancelCrossfade();
+        stopTimer();
+        if (m_player)
+            m_player->stop();
+    }
     const audio::AudioEngine::CommandBatch batch(m_engine);
-    capturePlaybackContext(store);
-    removePendingSeek(cue.id);
-    cancelFadeStopTask();
-    cancelCrossfade();
-    stopTimer();
-    if (m_player)
-        m_player->stop();
 
     PlayerPointer next = createPlayer(url);
     if (!next) {
