@@ -276,12 +276,6 @@ std::string PulseAudioOutputStream::currentDeviceName() const
     return name ? std::string(name) : std::string();
 }
 
-void PulseAudioOutputStream::setRewindReach(RewindReach reach)
-{
-    PulseContext::LockGuard lock(*m_connection);
-    m_reach = reach;
-}
-
 void PulseAudioOutputStream::changesQueued() noexcept
 {
     if (m_wakeFd < 0)
@@ -311,20 +305,6 @@ int PulseAudioOutputStream::rewritableFrames() const
     if (latency <= guard)
         return 0;
     std::int64_t frames = std::int64_t((latency - guard) * m_sampleFormat.rate / PA_USEC_PER_SEC);
-    if (m_reach == RewindReach::serverQueue) {
-        // Only what the server has not handed to the sink yet: its read index, moved on by the
-        // time since the server reported it.
-        const pa_timing_info* timing = pa_stream_get_timing_info(m_stream);
-        if (!timing || timing->write_index_corrupt || timing->read_index_corrupt)
-            return 0;
-        timeval now{};
-        pa_gettimeofday(&now);
-        const pa_usec_t since = pa_timeval_diff(&now, &timing->timestamp);
-        const std::int64_t played = timing->playing ? std::int64_t(since * m_sampleFormat.rate / PA_USEC_PER_SEC) : 0;
-        const std::int64_t held = (timing->write_index - timing->read_index) / std::int64_t(m_frameBytes) - played
-            - std::int64_t(guard * m_sampleFormat.rate / PA_USEC_PER_SEC);
-        frames = std::min(frames, held);
-    }
     return int(std::clamp<std::int64_t>(frames, 0, m_historyFilled));
 }
 

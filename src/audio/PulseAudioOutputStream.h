@@ -40,9 +40,11 @@ namespace quorvel::audio {
 // sink plays now, from the interpolated latency, plus rewindGuardSeconds for the message's way
 // to the server's sink thread) up to the write index, and writes that span again with a negative
 // relative seek: the server puts it in place of the old one and rewinds its sink. The stream keeps
-// a copy of what it wrote last (historySeconds) for that span. A sink that cannot rewind (a pipe,
-// a sink whose latency does not move) gets the span only as far back as the server has not yet
-// handed its data to the sink (its read index), or a plain write when that is nothing.
+// a copy of what it wrote last (historySeconds) for that span. PipeWire's pulse server, which does
+// not put such a write in place of the old sound, gets plain writes; so does a stream with too
+// little queued to write over (just started, or refilling after an underflow). A sink that cannot
+// take back what it rendered (a pipe) plays the span from where it still can: the start sounds at
+// once, its first milliseconds lost.
 //
 // The renderer is called on the connection's loop thread, at most periodFrames() frames at a
 // time, straight into the server's buffer (pa_stream_begin_write): nothing is allocated here.
@@ -79,11 +81,9 @@ public:
     static constexpr double rewindGuardSeconds = 0.002;
     // The longest span a start can be written over.
     static constexpr double historySeconds = 0.25;
-    // How far back a start may be written: over all that was queued (the sink rewinds), only over
-    // what the server still holds before the sink (a sink that cannot rewind), or not at all
-    // (plain writes: a server that does not take writes behind its write index).
-    enum class RewindReach { sink, serverQueue, none };
-    void setRewindReach(RewindReach reach);
+    // Whether changes are written over the queued sound (the server rewinds its sink) or only
+    // appended (a server that does not take writes behind its write index).
+    enum class RewindReach { sink, none };
     // Starts written over queued sound, and the frames the last one reached back.
     std::uint64_t rewindCount() const { return m_rewinds.load(std::memory_order_relaxed); }
     int lastRewindFrames() const { return m_lastRewindFrames.load(std::memory_order_relaxed); }
