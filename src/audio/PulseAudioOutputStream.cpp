@@ -259,6 +259,8 @@ void PulseAudioOutputStream::onBufferChanged(pa_stream* stream, int success, voi
     if (success)
         if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream))
             self->m_granted = *granted;
+    if (pa_operation* operation = pa_stream_update_timing_info(stream, nullptr, nullptr))
+        pa_operation_unref(operation);
 }
 
 pa_buffer_attr PulseAudioOutputStream::grantedBufferAttributes() const
@@ -313,8 +315,14 @@ void PulseAudioOutputStream::bringChangesForward()
     if (!m_renderer.hasQueuedChanges())
         return;
     int frames = rewritableFrames();
-    if (frames <= 0)
-        return;  // the changes go out with the next block, behind the queued sound
+    if (frames <= 0) {
+        // The changes go out with the next block, behind the queued sound. The latency is unknown
+        // after an underflow or a new buffer size until the server reports again, which it does
+        // only every second or so when nobody asks: ask now, for the next change.
+        if (pa_operation* operation = pa_stream_update_timing_info(m_stream, nullptr, nullptr))
+            pa_operation_unref(operation);
+        return;
+    }
     std::size_t size = std::size_t(frames) * m_frameBytes;
     void* data = nullptr;
     if (pa_stream_begin_write(m_stream, &data, &size) < 0 || !data)
@@ -389,9 +397,12 @@ void PulseAudioOutputStream::onWrite(pa_stream*, std::size_t bytes, void* userda
     static_cast<PulseAudioOutputStream*>(userdata)->fill(bytes);
 }
 
-void PulseAudioOutputStream::onUnderflow(pa_stream*, void* userdata)
+void PulseAudioOutputStream::onUnderflow(pa_stream* stream, void* userdata)
 {
     static_cast<PulseAudioOutputStream*>(userdata)->m_underflows.fetch_add(1, std::memory_order_relaxed);
+    // The latency a change is written back by comes from the timing the server reports.
+    if (pa_operation* operation = pa_stream_update_timing_info(stream, nullptr, nullptr))
+        pa_operation_unref(operation);
 }
 
 void PulseAudioOutputStream::onState(pa_stream* stream, void* userdata)
