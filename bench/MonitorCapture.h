@@ -2,7 +2,9 @@
 
 // Listens to a sink's monitor with a low-latency recording stream and notes when the first
 // fragment holding sound arrives after being armed: the moment a listener at the speaker would
-// hear it, as near as a client can tell.
+// hear it, as near as a client can tell. Armed for one channel, it notes sound on that channel only
+// (a second cue heard beside the first). It also counts gaps: a sample near silence right after a
+// loud one, while counting is on (a dropout in a sound that should not fall silent).
 
 #include "PulseContext.h"
 
@@ -65,8 +67,19 @@ public:
         pa_stream_unref(m_stream);
     }
 
-    // Forget the last sound; the next fragment with sound is noted.
-    void arm() { m_soundAt.store(0, std::memory_order_release); }
+    // Forget the last sound; the next fragment with sound (on `channel`, or any: -1) is noted.
+    void arm(int channel = -1)
+    {
+        m_channel.store(channel, std::memory_order_release);
+        m_soundAt.store(0, std::memory_order_release);
+    }
+    // Counts gaps from now on (and resets the count), or stops counting.
+    void countGaps(bool on)
+    {
+        m_gaps.store(0, std::memory_order_relaxed);
+        m_countingGaps.store(on, std::memory_order_release);
+    }
+    int gaps() const { return m_gaps.load(std::memory_order_acquire); }
     // When the first fragment with sound since arm() arrived, or none yet.
     std::optional<Clock::time_point> soundAt() const
     {
@@ -96,13 +109,26 @@ private:
             if (bytes == 0)
                 break;
             bool sound = false;
+            bool anySound = false;
+            const int channel = self->m_channel.load(std::memory_order_acquire);
+            const bool counting = self->m_countingGaps.load(std::memory_order_acquire);
             if (data) {
                 const auto* samples = static_cast<const float*>(data);
-                for (std::size_t i = 0; i < bytes / sizeof(float) && !sound; ++i)
-                    sound = std::fabs(samples[i]) > 1e-3f;
+                for (std::size_t i = 0; i < bytes / sizeof(float); ++i) {
+                    const float level = std::fabs(samples[i]);
+                    anySound = anySound || level > 1e-3f;
+                    if (level > 1e-3f && (channel < 0 || int(i % 2) == channel))
+                        sound = true;
+                    if (counting && i % 2 == 0) {
+                        if (self->m_loud && level < 0.05f)
+                            self->m_gaps.fetch_add(1, std::memory_order_relaxed);
+                        self->m_loud = level >= 0.05f;
+                    }
+                }
             }
-            if (sound) {
+            if (anySound)
                 self->m_lastSoundAt.store(now, std::memory_order_release);
+            if (sound) {
                 std::int64_t expected = 0;
                 self->m_soundAt.compare_exchange_strong(expected, now, std::memory_order_acq_rel);
             }
@@ -114,4 +140,8 @@ private:
     pa_stream* m_stream = nullptr;
     std::atomic<std::int64_t> m_soundAt{-1};
     std::atomic<std::int64_t> m_lastSoundAt{0};
+    std::atomic<int> m_channel{-1};
+    std::atomic<bool> m_countingGaps{false};
+    std::atomic<int> m_gaps{0};
+    bool m_loud = false;  // loop thread
 };

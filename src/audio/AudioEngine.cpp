@@ -23,6 +23,12 @@ std::chrono::milliseconds reopenDelay(int failedAttempts)
 {
     return kReopenDelays[std::size_t(std::min<int>(failedAttempts, int(kReopenDelays.size()) - 1))];
 }
+
+// A start or a stop: what an output that can write over its queued sound brings forward at once.
+bool bringsForward(const MixerCommand& command)
+{
+    return command.type == MixerCommand::Type::play || command.type == MixerCommand::Type::detach;
+}
 } // namespace
 
 AudioEngine::CommandBatch::CommandBatch(AudioEngine& engine) : m_engine(engine)
@@ -193,7 +199,10 @@ bool AudioEngine::pushTo(EngineOutput& output, const MixerCommand& command)
         m_held.emplace_back(&output, command);
         return true;
     }
-    return output.mixer().send(command);
+    const bool sent = output.mixer().send(command);
+    if (sent && bringsForward(command))
+        output.stream().changesQueued();
+    return sent;
 }
 
 void AudioEngine::queueHeldCommands()
@@ -221,6 +230,8 @@ void AudioEngine::flushBatch()
         if (!output->mixer().sendAll(share.data(), share.size()))
             for (const MixerCommand& command : share)
                 (void)output->mixer().send(command);
+        if (std::any_of(share.begin(), share.end(), bringsForward))
+            output->stream().changesQueued();
     }
 }
 

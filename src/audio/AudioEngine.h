@@ -57,13 +57,14 @@ class AudioEngine : public QObject {
 
 public:
     static constexpr int defaultSampleRate = 48000;
-    // 1 ms blocks and a 4 ms device buffer: a GO sounds within a few milliseconds
-    // (bench/bench_go_end_to_end). The buffer is what rides out a late wake-up under load (and
-    // grows after a dropout, see above); the short block only lets a start catch the server's next
-    // request sooner.
+    // 1 ms blocks and a 30 ms device buffer. The buffer rides out the stalls of a loaded machine
+    // (it grows after a dropout, see above); a start does not wait behind it where the stream can
+    // write over what it queued (PulseAudio: the server rewinds its sink), so a GO still sounds
+    // within a few milliseconds (bench/bench_go_end_to_end). Other changes (a stop, a pause, a
+    // jump) are heard when the queued sound has played.
     static constexpr int defaultPeriodFrames = 48;
-    static constexpr int defaultBufferFrames = 192;
-    static constexpr double maximumBufferSeconds = 0.040;
+    static constexpr int defaultBufferFrames = 1440;
+    static constexpr double maximumBufferSeconds = 0.120;
 
     // Holds the commands sent while it lives; they are queued when the outermost batch ends.
     class CommandBatch {
@@ -89,6 +90,9 @@ public:
     AudioBackend& backend() const { return m_backend; }
     int sampleRate() const { return m_format.sampleRate; }
     int periodFrames() const { return m_format.periodFrames; }
+    // The device buffer each stream asks for at first: as much sound as a start may be written
+    // over, so a voice should have that much decoded before it starts.
+    int bufferFrames() const { return m_format.bufferFrames; }
 
     // Opens the device's stream ahead of the first cue (none: the default device), so that the
     // first start does not wait for it. False when it cannot be opened.

@@ -12,15 +12,16 @@
 namespace quorvel::audio {
 
 namespace {
-// prepareToPlay waits until this many periods, and at least this much sound, are decoded: enough
-// that the first blocks never wait on the decoder, which then keeps well ahead.
+// prepareToPlay waits until this many periods, and at least this much sound (and the engine's
+// buffer, which a start may be written over), are decoded: enough that the first blocks never
+// wait on the decoder, which then keeps well ahead.
 constexpr int kPreparedPeriods = 4;
 constexpr int kPreparedMilliseconds = 8;
 
 std::uint64_t preparedFrames(const AudioEngine& engine)
 {
-    return std::uint64_t(std::max(kPreparedPeriods * engine.periodFrames(),
-                                  kPreparedMilliseconds * engine.sampleRate() / 1000));
+    return std::uint64_t(std::max({kPreparedPeriods * engine.periodFrames(),
+                                   kPreparedMilliseconds * engine.sampleRate() / 1000, engine.bufferFrames()}));
 }
 
 // A decoder this late is stuck; play goes on and the render fills with silence meanwhile.

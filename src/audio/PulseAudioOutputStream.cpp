@@ -9,6 +9,8 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +46,14 @@ void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata)
         lookup->found = true;
 }
 
+// PipeWire's pulse server keeps no sink queue to rewind: what a client writes behind its write index
+// is not heard in place of the old sound. Its streams get plain writes.
+void onServerInfo(pa_context*, const pa_server_info* info, void* userdata)
+{
+    auto* rewinds = static_cast<bool*>(userdata);
+    *rewinds = !(info && info->server_name && std::strstr(info->server_name, "PipeWire"));
+}
+
 } // namespace
 
 PulseAudioOutputStream::PulseAudioOutputStream(std::shared_ptr<PulseContext> connection,
@@ -56,6 +66,9 @@ PulseAudioOutputStream::PulseAudioOutputStream(std::shared_ptr<PulseContext> con
     , m_bufferFrames(std::max(bufferFrames > 0 ? bufferFrames : 2 * periodFrames, periodFrames))
     , m_frameBytes(pa_frame_size(&sampleFormat))
     , m_renderer(renderer)
+    , m_history(std::size_t(std::lround(historySeconds * sampleFormat.rate)) * sampleFormat.channels, 0.0f)
+    , m_historyFrames(int(std::lround(historySeconds * sampleFormat.rate)))
+    , m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
 }
 
@@ -85,14 +98,24 @@ std::unique_ptr<PulseAudioOutputStream> PulseAudioOutputStream::open(std::shared
         }
         pa_threaded_mainloop_once_unlocked(connection->mainloop(), raiseToRealtime, nullptr);
     }
-    return std::unique_ptr<PulseAudioOutputStream>(
-        new PulseAudioOutputStream(std::move(connection), deviceUid, sampleFormat, format.periodFrames,
-                                   format.bufferFrames, renderer));
+    bool serverRewinds = false;
+    {
+        PulseContext::LockGuard lock(*connection);
+        pa_operation* operation = pa_context_get_server_info(connection->context(), onServerInfo, &serverRewinds);
+        if (!connection->finishLocked(operation, serverTimeout))
+            serverRewinds = false;
+    }
+    std::unique_ptr<PulseAudioOutputStream> stream(new PulseAudioOutputStream(
+        std::move(connection), deviceUid, sampleFormat, format.periodFrames, format.bufferFrames, renderer));
+    stream->m_reach = serverRewinds ? RewindReach::sink : RewindReach::none;
+    return stream;
 }
 
 PulseAudioOutputStream::~PulseAudioOutputStream()
 {
     stop();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
 }
 
 pa_buffer_attr PulseAudioOutputStream::requestedBufferAttributes() const
@@ -157,6 +180,13 @@ bool PulseAudioOutputStream::start()
     }
     if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(m_stream))
         m_granted = *granted;
+    m_historyFilled = 0;
+    m_historyEnd = 0;
+    m_framesWritten = 0;
+    if (m_wakeFd >= 0) {
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_connection->mainloop());
+        m_wakeEvent = api->io_new(api, m_wakeFd, PA_IO_EVENT_INPUT, onWake, this);
+    }
     return true;
 }
 
@@ -170,6 +200,11 @@ void PulseAudioOutputStream::stop()
 
 void PulseAudioOutputStream::releaseStreamLocked()
 {
+    if (m_wakeEvent) {
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_connection->mainloop());
+        api->io_free(m_wakeEvent);
+        m_wakeEvent = nullptr;
+    }
     if (!m_stream)
         return;
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);
@@ -227,6 +262,8 @@ void PulseAudioOutputStream::onBufferChanged(pa_stream* stream, int success, voi
     if (success)
         if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream))
             self->m_granted = *granted;
+    if (pa_operation* operation = pa_stream_update_timing_info(stream, nullptr, nullptr))
+        pa_operation_unref(operation);
 }
 
 pa_buffer_attr PulseAudioOutputStream::grantedBufferAttributes() const
@@ -244,10 +281,102 @@ std::string PulseAudioOutputStream::currentDeviceName() const
     return name ? std::string(name) : std::string();
 }
 
+void PulseAudioOutputStream::changesQueued() noexcept
+{
+    if (m_wakeFd < 0)
+        return;
+    const std::uint64_t one = 1;
+    (void)!::write(m_wakeFd, &one, sizeof one);
+}
+
+void PulseAudioOutputStream::onWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* userdata)
+{
+    std::uint64_t count = 0;
+    (void)!::read(fd, &count, sizeof count);
+    auto* self = static_cast<PulseAudioOutputStream*>(userdata);
+    if (self->m_stream && pa_stream_get_state(self->m_stream) == PA_STREAM_READY)
+        self->bringChangesForward();
+}
+
+int PulseAudioOutputStream::rewritableFrames() const
+{
+    if (m_reach == RewindReach::none)
+        return 0;
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(m_stream, &latency, &negative) < 0 || negative)
+        return 0;
+    const auto guard = pa_usec_t(rewindGuardSeconds * PA_USEC_PER_SEC);
+    if (latency <= guard)
+        return 0;
+    std::int64_t frames = std::int64_t((latency - guard) * m_sampleFormat.rate / PA_USEC_PER_SEC);
+    return int(std::clamp<std::int64_t>(frames, 0, m_historyFilled));
+}
+
+void PulseAudioOutputStream::bringChangesForward()
+{
+    if (!m_renderer.hasQueuedChanges())
+        return;
+    int frames = rewritableFrames();
+    if (frames <= 0) {
+        // The changes go out with the next block, behind the queued sound. The latency is unknown
+        // after an underflow or a new buffer size until the server reports again, which it does
+        // only every second or so when nobody asks: ask now, for the next change.
+        if (pa_operation* operation = pa_stream_update_timing_info(m_stream, nullptr, nullptr))
+            pa_operation_unref(operation);
+        return;
+    }
+    std::size_t size = std::size_t(frames) * m_frameBytes;
+    void* data = nullptr;
+    if (pa_stream_begin_write(m_stream, &data, &size) < 0 || !data)
+        return;
+    frames = std::min(frames, int(size / m_frameBytes));  // the server's block may be shorter
+    if (frames <= 0) {
+        pa_stream_cancel_write(m_stream);
+        return;
+    }
+    const std::size_t channels = m_sampleFormat.channels;
+    auto* span = static_cast<float*>(data);
+    // The span is the newest `frames` frames of the history, which may wrap around its end.
+    const int start = (m_historyEnd - frames + m_historyFrames) % m_historyFrames;
+    const int firstPart = std::min(frames, m_historyFrames - start);
+    std::copy_n(m_history.data() + std::size_t(start) * channels, std::size_t(firstPart) * channels, span);
+    std::copy_n(m_history.data(), std::size_t(frames - firstPart) * channels, span + std::size_t(firstPart) * channels);
+    if (!m_renderer.renderChangesOver(span, frames, int(channels))) {
+        pa_stream_cancel_write(m_stream);
+        return;
+    }
+    std::copy_n(span, std::size_t(firstPart) * channels, m_history.data() + std::size_t(start) * channels);
+    std::copy_n(span + std::size_t(firstPart) * channels, std::size_t(frames - firstPart) * channels, m_history.data());
+    const std::size_t bytes = std::size_t(frames) * m_frameBytes;
+    if (pa_stream_write(m_stream, data, bytes, nullptr, -std::int64_t(bytes), PA_SEEK_RELATIVE) < 0)
+        return;
+    m_lastRewindFrames.store(frames, std::memory_order_relaxed);
+    m_lastRewindStart.store(m_framesWritten - std::uint64_t(frames), std::memory_order_relaxed);
+    m_rewinds.fetch_add(1, std::memory_order_relaxed);
+}
+
+void PulseAudioOutputStream::remember(const float* samples, int frames)
+{
+    const std::size_t channels = m_sampleFormat.channels;
+    m_framesWritten += std::uint64_t(frames);
+    if (frames >= m_historyFrames) {
+        samples += std::size_t(frames - m_historyFrames) * channels;
+        frames = m_historyFrames;
+    }
+    const int firstPart = std::min(frames, m_historyFrames - m_historyEnd);
+    std::copy_n(samples, std::size_t(firstPart) * channels, m_history.data() + std::size_t(m_historyEnd) * channels);
+    std::copy_n(samples + std::size_t(firstPart) * channels, std::size_t(frames - firstPart) * channels, m_history.data());
+    m_historyEnd = (m_historyEnd + frames) % m_historyFrames;
+    m_historyFilled = std::min(m_historyFilled + frames, m_historyFrames);
+}
+
 void PulseAudioOutputStream::fill(std::size_t bytes)
 {
     const std::size_t periodBytes = std::size_t(m_periodFrames) * m_frameBytes;
     while (bytes >= m_frameBytes) {
+        // Before every block: a change that arrives meanwhile would otherwise go in behind the queue.
+        bringChangesForward();
         const std::size_t wanted = std::min(bytes, periodBytes);
         std::size_t size = wanted;
         void* data = nullptr;
@@ -259,6 +388,7 @@ void PulseAudioOutputStream::fill(std::size_t bytes)
             return;
         }
         m_renderer.render(static_cast<float*>(data), int(frames), int(m_sampleFormat.channels));
+        remember(static_cast<const float*>(data), int(frames));
         if (pa_stream_write(m_stream, data, frames * m_frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             return;
         bytes -= frames * m_frameBytes;
@@ -270,9 +400,12 @@ void PulseAudioOutputStream::onWrite(pa_stream*, std::size_t bytes, void* userda
     static_cast<PulseAudioOutputStream*>(userdata)->fill(bytes);
 }
 
-void PulseAudioOutputStream::onUnderflow(pa_stream*, void* userdata)
+void PulseAudioOutputStream::onUnderflow(pa_stream* stream, void* userdata)
 {
     static_cast<PulseAudioOutputStream*>(userdata)->m_underflows.fetch_add(1, std::memory_order_relaxed);
+    // The latency a change is written back by comes from the timing the server reports.
+    if (pa_operation* operation = pa_stream_update_timing_info(stream, nullptr, nullptr))
+        pa_operation_unref(operation);
 }
 
 void PulseAudioOutputStream::onMoved(pa_stream* stream, void* userdata)

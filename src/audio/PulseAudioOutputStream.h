@@ -6,6 +6,7 @@
 #include "PulseContext.h"
 
 #include <pulse/def.h>
+#include <pulse/mainloop-api.h>
 #include <pulse/sample.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct pa_stream;
 
@@ -30,6 +32,19 @@ namespace quorvel::audio {
 // underflow the stream waits for a full buffer again instead of trickling out single fragments.
 // setBufferSeconds() changes the target on the fly (the server keeps playing meanwhile).
 // maxlength is left to the server.
+//
+// Starts written over queued sound: the buffer is sized for safety, so a start appended behind it
+// would wait that long. When the renderer has changes waiting (changesQueued() wakes the loop
+// thread through an eventfd; every fill looks too), the stream asks it to render them over the
+// sound it handed over last, from the earliest frame the server can still change (the frame the
+// sink plays now, from the interpolated latency, plus rewindGuardSeconds for the message's way
+// to the server's sink thread) up to the write index, and writes that span again with a negative
+// relative seek: the server puts it in place of the old one and rewinds its sink. The stream keeps
+// a copy of what it wrote last (historySeconds) for that span. PipeWire's pulse server, which does
+// not put such a write in place of the old sound, gets plain writes; so does a stream with too
+// little queued to write over (just started, or refilling after an underflow). A sink that cannot
+// take back what it rendered (a pipe) plays the span from where it still can: the start sounds at
+// once, its first milliseconds lost.
 //
 // The renderer is called on the connection's loop thread, at most periodFrames() frames at a
 // time, straight into the server's buffer (pa_stream_begin_write): nothing is allocated here.
@@ -61,6 +76,22 @@ public:
     double bufferSeconds() const override;
     bool setBufferSeconds(double seconds) override;
 
+    void changesQueued() noexcept override;
+
+    // How far before the sink's play position a rewritten span may begin, for the way of the
+    // write to the server's sink thread.
+    static constexpr double rewindGuardSeconds = 0.002;
+    // The longest span a start can be written over.
+    static constexpr double historySeconds = 0.25;
+    // Whether changes are written over the queued sound (the server rewinds its sink) or only
+    // appended (a server that does not take writes behind its write index).
+    enum class RewindReach { sink, none };
+    // Starts written over queued sound, and the frames the last one reached back.
+    std::uint64_t rewindCount() const { return m_rewinds.load(std::memory_order_relaxed); }
+    int lastRewindFrames() const { return m_lastRewindFrames.load(std::memory_order_relaxed); }
+    // Where the last rewritten span began, in frames written since the stream started.
+    std::uint64_t lastRewindStart() const { return m_lastRewindStart.load(std::memory_order_relaxed); }
+
     // The buffer sizes the server granted, in bytes (zero before start()).
     pa_buffer_attr grantedBufferAttributes() const;
     // The sink the stream plays to now (it changes when the server moves the stream).
@@ -74,7 +105,12 @@ private:
     pa_buffer_attr requestedBufferAttributes() const;
     void releaseStreamLocked();
     void fill(std::size_t bytes);
+    // Loop thread: writes waiting starts over the queued sound when the server lets it.
+    void bringChangesForward();
+    int rewritableFrames() const;
+    void remember(const float* samples, int frames);
 
+    static void onWake(pa_mainloop_api* api, pa_io_event* event, int fd, pa_io_event_flags_t flags, void* userdata);
     static void onWrite(pa_stream* stream, std::size_t bytes, void* userdata);
     static void onUnderflow(pa_stream* stream, void* userdata);
     static void onBufferChanged(pa_stream* stream, int success, void* userdata);
@@ -92,7 +128,21 @@ private:
     // Used with the loop's lock held.
     pa_stream* m_stream = nullptr;
     pa_buffer_attr m_granted{};
+    pa_io_event* m_wakeEvent = nullptr;
+    RewindReach m_reach = RewindReach::sink;
 
+    // Loop thread: the last sound written, a ring of m_historyFrames frames whose newest frame is
+    // just before m_historyEnd; m_historyFilled frames of it are valid.
+    std::vector<float> m_history;
+    int m_historyFrames = 0;
+    int m_historyEnd = 0;
+    int m_historyFilled = 0;
+    std::uint64_t m_framesWritten = 0;
+
+    int m_wakeFd = -1;
+    std::atomic<std::uint64_t> m_rewinds{0};
+    std::atomic<int> m_lastRewindFrames{0};
+    std::atomic<std::uint64_t> m_lastRewindStart{0};
     std::atomic<std::uint64_t> m_underflows{0};
     std::atomic<bool> m_failed{false};
     std::atomic<bool> m_displaced{false};

@@ -93,16 +93,21 @@ void AudioPlaybackController::prepare(const Cue& cue, PlaybackStatus preparedSta
 {
     if (!m_project)
         return;
-    const audio::AudioEngine::CommandBatch batch(m_engine);
     const QString url = m_project->audioPath(cue);
     const double masterVolume = m_project->masterVolume();
-    capturePlaybackContext();
-    removePendingSeek(cue.id);
-    m_fades.cancelFadeOut();
-    m_fades.cancelCrossfade();
-    m_timer.stop();
-    if (AudioFilePlayer* previous = m_loaded.player())
-        previous->stop();
+    {
+        // What plays falls silent first (the stop goes out when this batch closes); opening and
+        // decoding the next cue comes after it, not in front of it.
+        const audio::AudioEngine::CommandBatch stopping(m_engine);
+        capturePlaybackContext();
+        removePendingSeek(cue.id);
+        m_fades.cancelFadeOut();
+        m_fades.cancelCrossfade();
+        m_timer.stop();
+        if (AudioFilePlayer* previous = m_loaded.player())
+            previous->stop();
+    }
+    const audio::AudioEngine::CommandBatch batch(m_engine);
 
     PlayerPointer next = createPlayer(url);
     if (!next) {

@@ -222,6 +222,81 @@ private slots:
         QCOMPARE(voice.telemetry().underrunFrames(), std::uint64_t(0));
     }
 
+    // Changes written over sound the stream already queued: a started voice's first frames are
+    // added to what was queued and the voices playing on keep their place; when every playing voice
+    // is let go the queued sound is cut; a batch that pauses or moves a playing voice cannot be
+    // written over (its queued sound is already mixed in) and goes out with the next block.
+    void startsAreRenderedOverQueuedSoundOnlyWhileEveryVoicePlaysOn_data()
+    {
+        QTest::addColumn<int>("change");  // what the batch does to the playing voice
+        QTest::addColumn<bool>("written");
+        QTest::newRow("nothing") << 0 << true;
+        QTest::newRow("a fade") << 1 << true;
+        QTest::newRow("a pause") << 2 << false;
+        QTest::newRow("a jump") << 3 << false;
+        QTest::newRow("no start, only a fade") << 4 << false;
+        QTest::newRow("a stop") << 5 << true;
+        QTest::newRow("a stop, nothing started") << 6 << true;
+    }
+
+    void startsAreRenderedOverQueuedSoundOnlyWhileEveryVoicePlaysOn()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, written);
+        OutputMixer mixer;
+        Voice playing(4096);
+        Voice started(4096);
+        for (Voice* voice : {&playing, &started}) {
+            voice->apply(seekTo(voice, 1));
+            voice->ring().beginSegment(1);
+        }
+        feed(playing.ring(), 0, 2000);
+        feed(started.ring(), 1000, 1000);  // its frame k sounds as 1000 + k
+        QVERIFY(mixer.send(make(MixerCommand::Type::attach, &playing)));
+        QVERIFY(mixer.send(make(MixerCommand::Type::attach, &started)));
+        QVERIFY(mixer.send(make(MixerCommand::Type::play, &playing)));
+        const std::vector<float> queued = renderBlock(mixer, 300);
+        QVERIFY(!mixer.hasQueuedChanges());
+
+        std::vector<MixerCommand> batch;
+        if (change == 5 || change == 6) {
+            batch.push_back(make(MixerCommand::Type::pause, &playing));
+            batch.push_back(make(MixerCommand::Type::detach, &playing));
+        }
+        if (change != 4 && change != 6)
+            batch.push_back(make(MixerCommand::Type::play, &started));
+        if (change == 1 || change == 4)
+            batch.push_back(volume(&playing, 0.0, 1000));
+        if (change == 2)
+            batch.push_back(make(MixerCommand::Type::pause, &playing));
+        if (change == 3) {
+            batch.push_back(seekTo(&playing, 2));
+            batch.push_back(make(MixerCommand::Type::play, &playing));
+        }
+        QVERIFY(mixer.sendAll(batch.data(), batch.size()));
+        QVERIFY(mixer.hasQueuedChanges());
+        // The newest 200 queued frames (playing's frames 100...299) are offered for writing over.
+        std::vector<float> span(queued.begin() + 2 * 100, queued.end());
+        QCOMPARE(mixer.renderChangesOver(span.data(), 200, 2), written);
+        QVERIFY(!mixer.hasQueuedChanges());
+        QCOMPARE(mixer.changesRenderedOver(), std::uint64_t(written ? 1 : 0));
+        Voice* retired = nullptr;
+        QCOMPARE(mixer.takeRetired(retired), change >= 5);
+        for (int k = 0; k < 200; ++k) {
+            const float queuedPart = change >= 5 ? 0.0f : float(100 + k);
+            const float startedPart = written && change != 6 ? float(1000 + k) : 0.0f;
+            const float expected = queuedPart + startedPart;
+            QCOMPARE(span[std::size_t(2 * k)], expected);
+        }
+        // The next block goes on from the write index: the voice playing on at its frame 300, the
+        // started one (written over) at its frame 200.
+        if (change == 0) {
+            const std::vector<float> next = renderBlock(mixer, 10);
+            QCOMPARE(next[0], float(300 + 1200));
+            QCOMPARE(next[2 * 9], float(309 + 1209));
+        }
+    }
+
     void voiceMarksTheEndInTheBlockOfTheLastFrame()
     {
         Voice voice(4096);

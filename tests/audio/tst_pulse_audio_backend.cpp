@@ -1,9 +1,11 @@
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
+#include "OutputMixer.h"
 #include "PulseAudioBackend.h"
 #include "PulseAudioOutputStream.h"
 #include "PulseTestServer.h"
 #include "TestToneRenderer.h"
+#include "Voice.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -256,6 +258,46 @@ bool processEventsUntil(Condition condition, int milliseconds, qint64* longest =
     return condition();
 }
 
+// Frame k of a numbered voice: its channel holds (k mod numberedPeriod) + 1 in units of 2^-15, which
+// 16-bit and float sinks both carry exactly, so the recording names each voice's source frame.
+constexpr int numberedPeriod = 16384;
+
+int numberAt(const std::vector<float>& stereo, std::size_t frame, int channel)
+{
+    return int(std::lround(stereo[2 * frame + std::size_t(channel)] * 32768.0f));
+}
+
+// A voice holding `frames` numbered frames on one channel (silence on the other), the end marked.
+void fillNumbered(Voice& voice, int channel, int frames)
+{
+    MixerCommand seek;
+    seek.type = MixerCommand::Type::seek;
+    seek.generation = 1;
+    voice.apply(seek);
+    voice.ring().beginSegment(1);
+    std::vector<float> samples(std::size_t(2 * frames), 0.0f);
+    for (int k = 0; k < frames; ++k)
+        samples[std::size_t(2 * k + channel)] = float(k % numberedPeriod + 1) / 32768.0f;
+    QCOMPARE(voice.ring().write(samples.data(), frames), frames);
+    voice.ring().endSegment();
+}
+
+// Whether a numbered channel runs on without a frame lost or repeated over recorded frames
+// [begin, end) (silence between its frames, a dropout, is allowed); the fault, if any.
+QString numberedRunFault(const std::vector<float>& stereo, int channel, std::size_t begin, std::size_t end)
+{
+    int previous = 0;
+    for (std::size_t i = begin; i < std::min(end, stereo.size() / 2); ++i) {
+        const int number = numberAt(stereo, i, channel);
+        if (number == 0)
+            continue;
+        if (previous != 0 && number != previous % numberedPeriod + 1)
+            return QStringLiteral("channel %1: %2 follows %3 at frame %4").arg(channel).arg(number).arg(previous).arg(i);
+        previous = number;
+    }
+    return {};
+}
+
 } // namespace
 
 class TestPulseAudioBackend : public QObject {
@@ -277,6 +319,8 @@ private slots:
     void playingGoesOnWhenTheServerComesBack_data();
     void playingGoesOnWhenTheServerComesBack();
     void playingReturnsToItsSinkWhenItComesBack();
+    void aStartIsWrittenOverTheQueuedSound_data();
+    void aStartIsWrittenOverTheQueuedSound();
 };
 
 void TestPulseAudioBackend::init()
@@ -725,6 +769,136 @@ void TestPulseAudioBackend::playingReturnsToItsSinkWhenItComesBack()
                                             .arg(double(recorded.size()) / 2 / sampleRate)));
     qInfo("back on its sink %lld ms after it returned", returned);
     player.stop();
+}
+
+void TestPulseAudioBackend::aStartIsWrittenOverTheQueuedSound_data()
+{
+    QTest::addColumn<int>("change");
+    // Beside a cue that plays on: written over the queued sound, which keeps the playing cue's.
+    QTest::newRow("beside a playing cue") << 0;
+    // With a pause of the playing cue (which may resume where it paused): its queued sound cannot
+    // be taken back, so the start is a plain write behind it.
+    QTest::newRow("pausing the playing cue") << 1;
+    // With the playing cue let go (stopped): its queued sound is cut where the start is written.
+    QTest::newRow("stopping the playing cue") << 2;
+}
+
+void TestPulseAudioBackend::aStartIsWrittenOverTheQueuedSound()
+{
+    QFETCH(int, change);
+    const std::optional<QString> server = PulseTestServer::pactl({"info"});
+    QVERIFY(server);
+    const bool rewinds = !server->contains(QStringLiteral("PipeWire"));
+
+    constexpr int playingFrames = 24000;  // 0.5 s, numbered on the left
+    constexpr int startedFrames = 9600;   // 0.2 s, numbered on the right
+    OutputMixer mixer;
+    Voice playing(sampleRate);
+    Voice started(sampleRate);
+    fillNumbered(playing, 0, playingFrames);
+    fillNumbered(started, 1, startedFrames);
+    MixerCommand attach;
+    attach.type = MixerCommand::Type::attach;
+    for (Voice* voice : {&playing, &started}) {
+        attach.voice = voice;
+        QVERIFY(mixer.send(attach));
+    }
+    MonitorRecorder recorder("booth");
+    QVERIFY(recorder.waitUntilRecording());
+    PulseAudioBackend backend;
+    std::unique_ptr<AudioOutputStream> opened =
+        backend.openStream(std::string("booth"), {sampleRate, 2, 48, AudioEngine::defaultBufferFrames}, mixer);
+    auto* stream = dynamic_cast<PulseAudioOutputStream*>(opened.get());
+    QVERIFY(stream);
+    QVERIFY(stream->start());
+    QThread::msleep(300);  // silence queued, the full buffer ahead
+
+    MixerCommand play;
+    play.type = MixerCommand::Type::play;
+    play.voice = &playing;
+    QVERIFY(mixer.send(play));
+    stream->changesQueued();
+    // Out of silence: written over it too, where the server rewinds.
+    QVERIFY(waitFor([&] { return !mixer.hasQueuedChanges(); }, 5000));
+    QThread::msleep(20);
+    // After an underflow the server holds next to nothing to rewind; a loaded machine may cause one.
+    const char* const underflowed = "the stream underflowed (a loaded machine): the server had next to nothing to rewind";
+    if (stream->underflowCount() > 0)
+        QSKIP(underflowed);
+    QCOMPARE(stream->rewindCount(), rewinds ? 1u : 0u);
+    const std::uint64_t playingStart = stream->lastRewindStart();
+    QThread::msleep(150);
+
+    std::vector<MixerCommand> batch;
+    if (change != 0) {
+        MixerCommand pause;
+        pause.type = MixerCommand::Type::pause;
+        pause.voice = &playing;
+        batch.push_back(pause);
+    }
+    if (change == 2) {
+        MixerCommand detach;
+        detach.type = MixerCommand::Type::detach;
+        detach.voice = &playing;
+        batch.push_back(detach);
+    }
+    play.voice = &started;
+    batch.push_back(play);
+    QVERIFY(mixer.sendAll(batch.data(), batch.size()));
+    stream->changesQueued();
+    QVERIFY(waitFor([&] { return !mixer.hasQueuedChanges(); }, 5000));
+    QThread::msleep(600);
+    stream->stop();
+    QThread::msleep(200);
+    const std::vector<float> recorded = recorder.finish();
+    if (stream->underflowCount() > 0)
+        QSKIP(underflowed);
+    const std::uint64_t rewindsSeen = stream->rewindCount();
+    const std::uint64_t startedStart = stream->lastRewindStart();
+    const int startedSpan = stream->lastRewindFrames();
+    for (Voice* voice : mixer.reclaimAfterStop())
+        QVERIFY(voice == &playing || voice == &started);
+
+    // Checked around the started cue's first frame heard: a recorder that falls behind elsewhere
+    // (a loaded machine) drops frames of its own.
+    std::size_t onset = 0;
+    while (onset < recorded.size() / 2 && numberAt(recorded, onset, 1) == 0)
+        ++onset;
+    QVERIFY(onset > 960 && onset + 960 < recorded.size() / 2);
+    for (int channel : {0, 1}) {
+        const QString fault = numberedRunFault(recorded, channel, onset - 960, onset + 960);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+    // A start written over queued sound loses its first frames when the server had played them
+    // already (it rewound late): never more than was written over, and the rest is heard in place.
+    const int startedSkipped = numberAt(recorded, onset, 1) - 1;
+    const bool startedWrittenOver = rewindsSeen == (rewinds ? 2u : 0u) && rewinds;
+    QVERIFY2(startedSkipped >= 0 && startedSkipped <= (startedWrittenOver ? startedSpan : 0),
+             qPrintable(QString::number(startedSkipped)));
+    // The frame of the first cue that the write put beside (or before) the started cue's first heard.
+    const auto heardApart = std::int64_t(startedStart + std::uint64_t(startedSkipped) - playingStart);
+    const int playingBefore = numberAt(recorded, onset - 1, 0);
+    const int playingBeside = numberAt(recorded, onset, 0);
+    if (change != 0) {
+        // The started cue follows the last frame heard of the one it replaces: after all it had
+        // queued (a plain write), or where the write cut it.
+        QVERIFY(playingBefore != 0);
+        QCOMPARE(playingBeside, 0);
+        if (change == 1 || !rewinds) {
+            QCOMPARE(rewindsSeen, rewinds ? 1u : 0u);
+            return;
+        }
+        QVERIFY(startedWrittenOver);
+        QCOMPARE(playingBefore - 1, int((heardApart - 1) % numberedPeriod));
+        return;
+    }
+    // The cue playing on runs on through the start (checked above), and the started cue sounds
+    // where the write put it: as many frames after the playing cue's first as the two spans began
+    // apart.
+    if (!rewinds)
+        QSKIP("PipeWire's pulse server takes plain writes only; the start was appended");
+    QVERIFY(startedWrittenOver);
+    QCOMPARE(playingBeside - 1, int(heardApart % numberedPeriod));
 }
 
 QTEST_GUILESS_MAIN(TestPulseAudioBackend)

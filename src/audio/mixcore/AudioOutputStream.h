@@ -29,6 +29,9 @@ public:
         (void)seconds;
         return false;
     }
+    // The control thread queued changes for the renderer: a stream that can bring them forward
+    // (see AudioRenderer::renderChangesOver) wakes its thread to do so. Never waits.
+    virtual void changesQueued() noexcept {}
     // Blocks the device needed but did not get in time.
     virtual std::uint64_t underflowCount() const = 0;
     // The device went away and the stream cannot continue.

@@ -13,6 +13,22 @@ public:
     // each render() so that the renderer's sources can first make `frames` frames ready; it may
     // wait. Real-time streams never call it.
     virtual void waitForSources(int frames) { (void)frames; }
+
+    // For streams that can still change sound they have handed over (a server that rewinds).
+    // Whether changes wait to be applied; cheap, on the render thread.
+    virtual bool hasQueuedChanges() const noexcept { return false; }
+    // Render thread: applies the waiting changes. When they can be heard at once (sound starts
+    // beside sound that plays on, or all sound stops), renders them over `queued` (the `frames`
+    // frames handed over last, which the stream then hands over again in their place) and returns
+    // true; otherwise leaves `queued` alone and returns false, and the changes are heard from the
+    // next render() on.
+    virtual bool renderChangesOver(float* queued, int frames, int channels) noexcept
+    {
+        (void)queued;
+        (void)frames;
+        (void)channels;
+        return false;
+    }
 };
 
 } // namespace quorvel::audio

@@ -105,6 +105,63 @@ void OutputMixer::render(float* interleaved, int frames, int channels) noexcept
     m_framesRendered.fetch_add(std::uint64_t(frames), std::memory_order_relaxed);
 }
 
+bool OutputMixer::renderChangesOver(float* queued, int frames, int channels) noexcept
+{
+    RenderThreadScope scope;
+    struct Playing {
+        const Voice* voice;
+        std::uint32_t generation;
+    };
+    std::array<Playing, maxVoices> before{};
+    int playingBefore = 0;
+    for (int i = 0; i < m_voiceCount; ++i)
+        if (m_voices[std::size_t(i)]->isPlaying())
+            before[std::size_t(playingBefore++)] = {m_voices[std::size_t(i)], m_voices[std::size_t(i)]->generation()};
+    applyCommands();
+
+    const auto wasPlaying = [&](const Voice* voice) {
+        for (int i = 0; i < playingBefore; ++i)
+            if (before[std::size_t(i)].voice == voice)
+                return true;
+        return false;
+    };
+    int stopped = 0;
+    for (int i = 0; i < playingBefore; ++i) {
+        const Voice* voice = before[std::size_t(i)].voice;
+        const bool held = holds(voice);
+        const bool sameGeneration = held && voice->generation() == before[std::size_t(i)].generation;
+        if (held && voice->isPlaying() && sameGeneration)
+            continue;  // plays on
+        if (held && (voice->isPlaying() || sameGeneration))
+            return false;  // jumped, or paused where it may resume: its queued sound must stay
+        ++stopped;
+    }
+    if (stopped > 0 && stopped < playingBefore)
+        return false;
+    bool started = false;
+    for (int i = 0; i < m_voiceCount; ++i) {
+        Voice* voice = m_voices[std::size_t(i)];
+        if (voice->isPlaying() && !wasPlaying(voice))
+            started = true;
+    }
+    if (!started && stopped == 0)
+        return false;
+    if (stopped > 0)
+        std::fill(queued, queued + std::size_t(frames) * std::size_t(channels), 0.0f);
+    for (int i = 0; i < m_voiceCount; ++i) {
+        Voice* voice = m_voices[std::size_t(i)];
+        if (voice->isPlaying() && !wasPlaying(voice)) {
+            // A decoder not yet that far ahead starts the voice later in the span, never with a gap.
+            const int ready = voice->framesReady(frames);
+            voice->render(queued + std::size_t(frames - ready) * std::size_t(channels), ready, channels);
+        }
+    }
+    if (started)
+        m_soundingBlocks.fetch_add(1, std::memory_order_relaxed);
+    m_changesRenderedOver.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
 void OutputMixer::waitForSources(int frames)
 {
     applyCommands();

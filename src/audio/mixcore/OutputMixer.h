@@ -41,6 +41,18 @@ public:
 
     // Render thread.
     void render(float* interleaved, int frames, int channels) noexcept override;
+    // Changes written over sound already queued (see AudioRenderer). Started voices are those
+    // playing after the commands that were not playing (or not here) before; they are added to
+    // the queued sound when every voice that was playing plays on (same seek generation). A stop
+    // (a voice let go, or moved to another generation and not playing) cannot be taken out of the
+    // queued mix alone: when every playing voice stops, the queued sound is cut and only the
+    // started voices remain; when only some stop, or a voice pauses or jumps, nothing is written
+    // over. Volume changes to voices that play on take effect where the queued sound ends.
+    bool hasQueuedChanges() const noexcept override { return m_commands.front() != nullptr; }
+    bool renderChangesOver(float* queued, int frames, int channels) noexcept override;
+    // Changes that were written over queued sound.
+    std::uint64_t changesRenderedOver() const { return m_changesRenderedOver.load(std::memory_order_relaxed); }
+
     // Pulling thread of a pull-driven stream (which is then also its render thread).
     void waitForSources(int frames) override;
 
@@ -55,6 +67,7 @@ private:
     int m_voiceCount = 0;
     std::atomic<std::uint64_t> m_framesRendered{0};
     std::atomic<std::uint64_t> m_soundingBlocks{0};
+    std::atomic<std::uint64_t> m_changesRenderedOver{0};
 };
 
 } // namespace quorvel::audio

@@ -118,4 +118,12 @@ bool Voice::hasInputFor(int frames) noexcept
     return fill.endReached || fill.frames >= std::uint64_t(frames);
 }
 
+int Voice::framesReady(int frames) noexcept
+{
+    if (!m_playing)
+        return frames;
+    const SampleRing::Fill fill = m_ring.fill(m_generation);
+    return fill.endReached ? frames : int(std::min<std::uint64_t>(fill.frames, std::uint64_t(frames)));
+}
+
 } // namespace quorvel::audio

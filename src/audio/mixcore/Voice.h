@@ -39,6 +39,9 @@ public:
     // Whether the next `frames` frames are in the ring (or the file ends before), or the voice is
     // not playing and needs none.
     bool hasInputFor(int frames) noexcept;
+    // How many of the next `frames` frames can be rendered now: all when the voice is not playing
+    // or its sound ends before, else those already decoded.
+    int framesReady(int frames) noexcept;
 
     bool isPlaying() const { return m_playing; }
     std::uint32_t generation() const { return m_generation; }
