@@ -159,9 +159,7 @@ QString makeShow(const QTemporaryDir& dir, const QString& name, const QStringLis
     if (!store.createNewProject(dir.filePath(name)))
         bench::fail(QStringLiteral("cannot create the show"));
     store.importAudioFiles(tones);
-    CueProject project = store.project();
-    project.crossfadeDuration = crossfadeSeconds;
-    store.setProject(project);
+    store.editProject(std::nullopt, [crossfadeSeconds](CueProject& project) { project.crossfadeDuration = crossfadeSeconds; });
     if (store.project().cues.size() != tones.size() || !store.save())
         bench::fail(QStringLiteral("cannot import the cues"));
     return dir.filePath(name + QStringLiteral(".qvp"));
