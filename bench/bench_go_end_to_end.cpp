@@ -5,10 +5,13 @@
 // with the smallest buffer the server grants from silence to a tone. In the same trials: a
 // crossfade's start ("crossfade" while the first cue plays: the second cue, on the other channel,
 // is heard) and STOP ("stop": the last fragment with sound). And the first GO after the show was
-// opened, with nothing prepared (a fresh player process each time).
+// opened, with nothing prepared (a fresh player process each time). And GO from a show
+// controller: the same player listening with --osc, fired by one UDP datagram "/go" (which starts
+// the selected, prepared cue), in the same trials as the pipe's GO so that both see the same load.
 //
 // Goals: GO, crossfade start and STOP medians <= 4 ms, p90 <= 6 ms, medians within 2.5x of the
-// floor's; the first GO's median at most 5 ms above the GO median. The load average is printed
+// floor's; the first GO's median at most 5 ms above the GO median; the OSC GO's median within
+// 1.2x of the pipe's. The load average is printed
 // beside the figures: on a shared machine they mean little without it. Each figure is one row
 // named by the server and the path, so that runs against other servers stack into one table.
 //
@@ -26,13 +29,15 @@
 // (default 40 and 10; needs PULSE_SERVER from scripts/sound-server, either server, started with SOUND_SERVER_PLAIN=1
 // as a desktop starts it, or without for the real-time row; build with
 // CMAKE_BUILD_TYPE=Release). With GO_TRACE set, the player's state lines and each first GO's time
-// are shown and the show is kept (its path is printed).
+// are shown and the show is kept (its path is printed). GO_PLAYER names another build of
+// quorvel-player to measure instead of this one's.
 
 #include "AudioEngine.h"
 #include "BenchSupport.h"
 #include "CueProjectStore.h"
 #include "MinimalToneClient.h"
 #include "MonitorCapture.h"
+#include "OscMessage.h"
 #include "OutputMixer.h"
 #include "PulseAudioBackend.h"
 #include "PulseAudioOutputStream.h"
@@ -42,6 +47,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 
 #include <chrono>
 #include <cmath>
@@ -104,11 +110,17 @@ void send(QProcess& player, const char* line)
     (void)player.waitForBytesWritten(1000);
 }
 
-QProcess* startPlayer(const QString& package, QObject* parent)
+QString playerBinary()
+{
+    // GO_PLAYER measures another build of the program (an earlier one, say) with this bench.
+    return qEnvironmentVariable("GO_PLAYER", QStringLiteral(QUORVEL_PLAYER_BINARY));
+}
+
+QProcess* startPlayer(const QString& package, QObject* parent, const QStringList& options = {})
 {
     auto* player = new QProcess(parent);
     player->setProcessChannelMode(qEnvironmentVariableIsSet("GO_TRACE") ? QProcess::ForwardedChannels : QProcess::ForwardedErrorChannel);
-    player->start(QStringLiteral(QUORVEL_PLAYER_BINARY), {QStringLiteral("play"), package});
+    player->start(playerBinary(), QStringList{QStringLiteral("play"), package} + options);
     if (!player->waitForStarted(5000))
         bench::fail(QStringLiteral("cannot start the player"));
     return player;
@@ -190,7 +202,7 @@ int soak(QCoreApplication& app, MonitorCapture& capture, int seconds)
         bench::fail(QStringLiteral("cannot start stress-ng (scripts/setup installs it)"));
     auto* player = new QProcess(&app);
     player->setProcessChannelMode(QProcess::SeparateChannels);
-    player->start(QStringLiteral(QUORVEL_PLAYER_BINARY), {QStringLiteral("play"), show});
+    player->start(playerBinary(), {QStringLiteral("play"), show});
     if (!player->waitForStarted(5000))
         bench::fail(QStringLiteral("cannot start the player"));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -363,12 +375,23 @@ int main(int argc, char* argv[])
         floor.loadAfter = loadAverage();
     }
 
-    // GO on the prepared cue of a running show, then a crossfade into the second cue, then STOP.
+    // GO on the prepared cue of a running show, then a crossfade into the second cue, then STOP;
+    // then GO over OSC.
     Series go;
     Series crossfade;
     Series stop;
+    Series osc;
     {
-        QProcess* player = startPlayer(package, &app);
+        quint16 port = 0;
+        {
+            QUdpSocket probe;
+            if (!probe.bind(QHostAddress::LocalHost, 0))
+                bench::fail(QStringLiteral("no free UDP port"));
+            port = probe.localPort();
+        }
+        QProcess* player = startPlayer(package, &app, {QStringLiteral("--osc"), QStringLiteral("127.0.0.1:%1").arg(port)});
+        QUdpSocket controller;
+        const QByteArray oscGo = OscPackets::encode(OscMessage{QStringLiteral("/go"), {}});
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         go.loadBefore = loadAverage();
         for (int i = -3; i < trials; ++i) {
@@ -384,17 +407,24 @@ int main(int argc, char* argv[])
             send(*player, "stop");
             waitForSilence(*capture);
             const double stopMs = std::chrono::duration<double, std::milli>(capture->lastSoundAt() - stopAt).count();
+            send(*player, "stop");  // the first cue again
+            settle();
+            const double oscMs = timeToSound(*capture, "OSC GO", [&] {
+                controller.writeDatagram(oscGo, QHostAddress::LocalHost, port);
+            });
             if (i >= 0) {
                 go.ms.push_back(goMs);
                 crossfade.ms.push_back(crossfadeMs);
                 stop.ms.push_back(stopMs);
+                osc.ms.push_back(oscMs);
             } else {
-                std::printf("warm-up %d: GO %.2f, crossfade %.2f, STOP %.2f ms\n", i + 4, goMs, crossfadeMs, stopMs);
+                std::printf("warm-up %d: GO %.2f, crossfade %.2f, STOP %.2f, OSC GO %.2f ms\n", i + 4, goMs, crossfadeMs,
+                            stopMs, oscMs);
             }
         }
         go.loadAfter = loadAverage();
-        crossfade.loadBefore = stop.loadBefore = go.loadBefore;
-        crossfade.loadAfter = stop.loadAfter = go.loadAfter;
+        crossfade.loadBefore = stop.loadBefore = osc.loadBefore = go.loadBefore;
+        crossfade.loadAfter = stop.loadAfter = osc.loadAfter = go.loadAfter;
         quit(player);
     }
 
@@ -417,6 +447,7 @@ int main(int argc, char* argv[])
     print(server, "GO, prepared cue", go);
     print(server, "crossfade start", crossfade);
     print(server, "STOP", stop);
+    print(server, "GO over OSC (UDP)", osc);
     if (firstTrials > 0)
         print(server, "first GO after opening", first);
     bool met = true;
@@ -425,6 +456,9 @@ int main(int argc, char* argv[])
         std::printf("%s median / floor median = %.2f (goal <= 2.5)\n", name, ratio);
         met = met && bench::median(series->ms) <= 4.0 && bench::percentile(series->ms, 90) <= 6.0 && ratio <= 2.5;
     }
+    const double oscRatio = bench::median(osc.ms) / std::max(bench::median(go.ms), 1e-9);
+    std::printf("OSC GO median / GO median = %.2f (goal <= 1.2)\n", oscRatio);
+    met = met && oscRatio <= 1.2;
     if (firstTrials > 0) {
         const double firstExtra = bench::median(first.ms) - bench::median(go.ms);
         std::printf("first GO median - GO median = %.2f ms (goal <= 5)\n", firstExtra);
