@@ -4,6 +4,7 @@
 // silence, with about the smallest buffer that sounds reliably, on a real-time loop thread; sound() makes
 // the next write a tone. No decoding, no mixing, no main thread in between.
 
+#include "FloorTone.h"
 #include "PulseContext.h"
 
 #include <pulse/context.h>
@@ -16,11 +17,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-class MinimalToneClient {
+class MinimalToneClient final : public FloorTone {
 public:
     static std::unique_ptr<MinimalToneClient> open(const std::string& sink)
     {
@@ -69,7 +71,7 @@ public:
         return client;
     }
 
-    ~MinimalToneClient()
+    ~MinimalToneClient() override
     {
         if (!m_connection || !m_stream)
             return;
@@ -81,8 +83,13 @@ public:
     }
 
     // From now on the stream writes a tone instead of silence.
-    void sound(bool on) { m_sounding.store(on, std::memory_order_release); }
-    double grantedBufferMs() const { return m_grantedMs; }
+    void sound(bool on) override { m_sounding.store(on, std::memory_order_release); }
+    std::string describe() const override
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "granted buffer %.2f ms", m_grantedMs);
+        return text;
+    }
 
 private:
     MinimalToneClient() = default;

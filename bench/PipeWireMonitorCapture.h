@@ -1,12 +1,11 @@
 #pragma once
 
 // Listens to a sink's monitor with a native PipeWire recording stream (its process callback on
-// the real-time data thread) and notes when the first block holding sound arrives after being
-// armed, as MonitorCapture does on PulseAudio. It also counts dropouts: a run of silence shorter
-// than kLongestDropoutFrames between two stretches of sound (a GO or STOP is always followed by
-// more silence than that), and the graph's quantum it was last called with.
+// the real-time data thread) and hands each block to SinkMonitor, which notes sound and gaps, as
+// MonitorCapture does on PulseAudio. It also keeps the graph's quantum it was last called with.
 
 #include "PipeWireContext.h"
+#include "SinkMonitor.h"
 
 #include <pipewire/keys.h>
 #include <pipewire/properties.h>
@@ -16,17 +15,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 
-class PipeWireMonitorCapture {
+class PipeWireMonitorCapture final : public SinkMonitor {
 public:
-    using Clock = std::chrono::steady_clock;
-    static constexpr std::int64_t kLongestDropoutFrames = 4800;  // 100 ms
-
     // Null when the monitor cannot be recorded from. `latency` is the node.latency it asks for.
     static std::unique_ptr<PipeWireMonitorCapture> open(const std::string& sink, const std::string& latency)
     {
@@ -70,7 +65,7 @@ public:
         return capture;
     }
 
-    ~PipeWireMonitorCapture()
+    ~PipeWireMonitorCapture() override
     {
         if (!m_connection || !m_stream)
             return;
@@ -79,20 +74,13 @@ public:
         pw_stream_destroy(m_stream);
     }
 
-    void arm() { m_soundAt.store(0, std::memory_order_release); }
-    std::optional<Clock::time_point> soundAt() const
-    {
-        const std::int64_t at = m_soundAt.load(std::memory_order_acquire);
-        if (at <= 0)
-            return std::nullopt;
-        return Clock::time_point(Clock::duration(at));
-    }
-    Clock::time_point lastSoundAt() const
-    {
-        return Clock::time_point(Clock::duration(m_lastSoundAt.load(std::memory_order_acquire)));
-    }
-    std::uint64_t dropouts() const { return m_dropouts.load(std::memory_order_relaxed); }
     int quantumFrames() const { return m_quantum.load(std::memory_order_relaxed); }
+    std::string describe() const override
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "graph quantum %d frames (%.2f ms)", quantumFrames(), quantumFrames() / 48.0);
+        return text;
+    }
 
 private:
     PipeWireMonitorCapture() = default;
@@ -100,33 +88,15 @@ private:
     static void onProcess(void* userdata)
     {
         auto* self = static_cast<PipeWireMonitorCapture*>(userdata);
-        const std::int64_t now = Clock::now().time_since_epoch().count();
+        const Clock::time_point now = Clock::now();
         pw_buffer* buffer = pw_stream_dequeue_buffer(self->m_stream);
         if (!buffer)
             return;
         const spa_data& data = buffer->buffer->datas[0];
         if (data.data && data.chunk) {
-            const auto* samples = static_cast<const float*>(SPA_PTROFF(data.data, data.chunk->offset, void));
             const std::uint32_t count = data.chunk->size / sizeof(float);
             self->m_quantum.store(int(count / 2), std::memory_order_relaxed);
-            bool sound = false;
-            for (std::uint32_t i = 0; i + 1 < count; i += 2) {
-                const bool loud = std::fabs(samples[i]) > 1e-3f || std::fabs(samples[i + 1]) > 1e-3f;
-                if (loud) {
-                    if (self->m_heardSound && self->m_silentRun > 0 && self->m_silentRun <= kLongestDropoutFrames)
-                        self->m_dropouts.fetch_add(1, std::memory_order_relaxed);
-                    self->m_heardSound = true;
-                    self->m_silentRun = 0;
-                    sound = true;
-                } else {
-                    ++self->m_silentRun;
-                }
-            }
-            if (sound) {
-                self->m_lastSoundAt.store(now, std::memory_order_release);
-                std::int64_t expected = 0;
-                self->m_soundAt.compare_exchange_strong(expected, now, std::memory_order_acq_rel);
-            }
+            self->scan(static_cast<const float*>(SPA_PTROFF(data.data, data.chunk->offset, void)), count, now);
         }
         pw_stream_queue_buffer(self->m_stream, buffer);
     }
@@ -134,11 +104,5 @@ private:
     std::unique_ptr<quorvel::audio::PipeWireContext> m_connection;
     pw_stream* m_stream = nullptr;
     spa_hook m_listener{};
-    std::atomic<std::int64_t> m_soundAt{-1};
-    std::atomic<std::int64_t> m_lastSoundAt{0};
-    std::atomic<std::uint64_t> m_dropouts{0};
     std::atomic<int> m_quantum{0};
-    // Data thread only.
-    bool m_heardSound = false;
-    std::int64_t m_silentRun = 0;
 };

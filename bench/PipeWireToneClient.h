@@ -5,6 +5,7 @@
 // real-time data thread; sound() makes the next cycle a tone. No decoding, no mixing, no main
 // thread in between.
 
+#include "FloorTone.h"
 #include "PipeWireContext.h"
 
 #include <pipewire/keys.h>
@@ -16,10 +17,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 
-class PipeWireToneClient {
+class PipeWireToneClient final : public FloorTone {
 public:
     static std::unique_ptr<PipeWireToneClient> open(const std::string& sink, const std::string& latency)
     {
@@ -63,7 +65,7 @@ public:
         return client;
     }
 
-    ~PipeWireToneClient()
+    ~PipeWireToneClient() override
     {
         if (!m_connection || !m_stream)
             return;
@@ -72,8 +74,14 @@ public:
         pw_stream_destroy(m_stream);
     }
 
-    void sound(bool on) { m_sounding.store(on, std::memory_order_release); }
+    void sound(bool on) override { m_sounding.store(on, std::memory_order_release); }
     int quantumFrames() const { return m_quantum.load(std::memory_order_relaxed); }
+    std::string describe() const override
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "quantum %d frames (%.2f ms)", quantumFrames(), quantumFrames() / 48.0);
+        return text;
+    }
 
 private:
     PipeWireToneClient() = default;

@@ -1,0 +1,459 @@
+#pragma once
+
+// GO at the speaker, the same on every sound server: from the command written to the terminal
+// player's standard input (`quorvel-player play SHOW`, "togglePlayback" on the prepared first cue)
+// to the first block with sound read from the sink's monitor. Beside it, measured the same way in
+// the same run, the floor: a minimal client that switches an already open stream with the smallest
+// buffer the server grants from silence to a tone. In the same trials: a crossfade's start
+// ("crossfade" while the first cue plays: the second cue, on the other channel, is heard) and STOP
+// ("stop": the last block with sound). GO from a show controller: the same player listening with
+// --osc, fired by one UDP datagram "/go" (which starts the selected, prepared cue), in the same
+// trials as the pipe's GO so that both see the same load. And the first GO after the show was
+// opened, with nothing prepared (a fresh player process each time).
+//
+// Goals: GO, crossfade start and STOP medians <= 4 ms, p90 <= 6 ms, medians within 2.5x of the
+// floor's; the first GO's median at most 5 ms above the GO median; the OSC GO's median within
+// 1.2x of the pipe's. The load average is printed beside the figures: on a shared machine they
+// mean little without it. Each figure is one row named by the server and the path, so that runs
+// against several servers stack into one table.
+//
+// Soak (--soak SECONDS, at least 5): under `stress-ng --cpu 2`, first the floor client's steady
+// tone for SECONDS (what the server and the machine allow at all), then the player playing a
+// steady tone from cue to cue for SECONDS with a 2 s crossfade every 3 s; dropouts are counted on
+// the monitor (the tone falling silent) and as the player reports them. Goal: none from the player.
+//
+// With GO_TRACE set, the player's state lines and each first GO's time are shown and the show is
+// kept (its path is printed). GO_PLAYER names another build of quorvel-player to measure instead
+// of this one's.
+
+#include "BenchSupport.h"
+#include "CueProjectStore.h"
+#include "FloorTone.h"
+#include "OscMessage.h"
+#include "SinkMonitor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <thread>
+#include <utility>
+
+class PlayerPipeDriver {
+public:
+    using Clock = std::chrono::steady_clock;
+    // The sink the player, the floor client and the monitor meet at (scripts/sound-server's default).
+    static constexpr const char* kSink = "stage";
+
+    // `server` names the rows; `monitor` listens to the sink the player and `openFloor`'s client
+    // play to; `audioBackend` is the player's QUORVEL_AUDIO_BACKEND, so that it plays through the
+    // same protocol as the floor.
+    PlayerPipeDriver(QString server, SinkMonitor& monitor, std::function<std::unique_ptr<FloorTone>()> openFloor,
+                     QString audioBackend)
+        : m_server(std::move(server)), m_monitor(monitor), m_openFloor(std::move(openFloor)),
+          m_audioBackend(std::move(audioBackend))
+    {
+    }
+
+    // `name` and how the process that moves client data is scheduled: ", plain" under SCHED_OTHER
+    // (as a desktop starts it), ", real-time" otherwise; `name` alone when that process is unknown.
+    static QString serverLabel(const QString& name)
+    {
+        const std::optional<QString> pid = serverPid();
+        if (!pid)
+            return name;
+        const QString policy = QString::fromUtf8(bench::run({"chrt", "-p", *pid}));
+        return name + (policy.contains(QStringLiteral("SCHED_OTHER")) ? QStringLiteral(", plain") : QStringLiteral(", real-time"));
+    }
+
+    // [TRIALS [FIRST_GO_TRIALS]] (default 40 and 10) or --soak SECONDS; the exit status.
+    int run(int argc, char* argv[])
+    {
+        if (argc > 1 && QByteArray(argv[1]) == "--soak") {
+            if (argc < 3)
+                bench::fail(QStringLiteral("--soak needs SECONDS"));
+            soak(std::max(5, std::atoi(argv[2])));
+        } else {
+            measureGo(argc > 1 ? std::max(1, std::atoi(argv[1])) : 40, argc > 2 ? std::max(0, std::atoi(argv[2])) : 10);
+        }
+        return 0;
+    }
+
+private:
+    struct Series {
+        std::vector<double> ms;
+        QString loadBefore;
+        QString loadAfter;
+    };
+
+    static QString loadAverage()
+    {
+        QFile file(QStringLiteral("/proc/loadavg"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("?");
+        return QString::fromLatin1(file.readAll()).section(' ', 0, 2);
+    }
+
+    // PulseAudio's (the pid file in its runtime directory) or PipeWire's (the `pipewire` among the
+    // processes scripts/sound-server recorded beside the runtime directory it exports).
+    static std::optional<QString> serverPid()
+    {
+        QFile pulsePid(qEnvironmentVariable("PULSE_RUNTIME_PATH") + QStringLiteral("/pid"));
+        if (!qEnvironmentVariableIsEmpty("PULSE_RUNTIME_PATH") && pulsePid.open(QIODevice::ReadOnly))
+            return QString::fromLatin1(pulsePid.readAll()).trimmed();
+        QFile started(QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(QStringLiteral("../pids")));
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") || !started.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        for (const QString& pid : QString::fromLatin1(started.readAll()).split('\n', Qt::SkipEmptyParts)) {
+            QFile name(QStringLiteral("/proc/%1/comm").arg(pid.trimmed()));
+            if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "pipewire")
+                return pid.trimmed();
+        }
+        return std::nullopt;
+    }
+
+    // One row of the table: the server and the path measured.
+    void print(const char* path, const Series& series) const
+    {
+        std::printf("%-40s %-24s %3zu  median %6.2f  p90 %6.2f  max %6.2f ms   load %s -> %s\n", qPrintable(m_server), path,
+                    series.ms.size(), bench::median(series.ms), bench::percentile(series.ms, 90),
+                    bench::percentile(series.ms, 100), qPrintable(series.loadBefore), qPrintable(series.loadAfter));
+        std::fflush(stdout);
+    }
+
+    // A show of one cue per tone, crossfades of `crossfadeSeconds`.
+    static QString makeShow(const QTemporaryDir& dir, const QString& name, const QStringList& tones, double crossfadeSeconds)
+    {
+        quorvel::CueProjectStore store(dir.filePath(name + QStringLiteral("-support")));
+        if (!store.createNewProject(dir.filePath(name)))
+            bench::fail(QStringLiteral("cannot create the show"));
+        store.importAudioFiles(tones);
+        store.editProject(std::nullopt,
+                          [crossfadeSeconds](quorvel::CueProject& project) { project.crossfadeDuration = crossfadeSeconds; });
+        if (store.project().cues.size() != tones.size() || !store.save())
+            bench::fail(QStringLiteral("cannot import the cues"));
+        return dir.filePath(name + QStringLiteral(".qvp"));
+    }
+
+    // `expression` is ffmpeg's aevalsrc, one per channel ("0.5|0" is the left side alone).
+    static QString makeTone(const QTemporaryDir& dir, const QString& name, const char* expression, int seconds)
+    {
+        const QString path = dir.filePath(name);
+        bench::run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                    QStringLiteral("aevalsrc=%1:s=48000:d=%2").arg(QLatin1String(expression)).arg(seconds), "-c:a",
+                    "pcm_s16le", path});
+        return path;
+    }
+
+    std::unique_ptr<QProcess> startPlayer(const QString& show, const QStringList& options, QProcess::ProcessChannelMode channels) const
+    {
+        auto player = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVEL_AUDIO_BACKEND"), m_audioBackend);
+        player->setProcessEnvironment(environment);
+        player->setProcessChannelMode(channels);
+        // GO_PLAYER measures another build of the program (an earlier one, say) with this bench.
+        player->start(qEnvironmentVariable("GO_PLAYER", QStringLiteral(QUORVEL_PLAYER_BINARY)),
+                      QStringList{QStringLiteral("play"), show} + options);
+        if (!player->waitForStarted(5000))
+            bench::fail(QStringLiteral("cannot start the player"));
+        return player;
+    }
+
+    std::unique_ptr<QProcess> startPlayer(const QString& show, const QStringList& options = {}) const
+    {
+        return startPlayer(show, options,
+                           qEnvironmentVariableIsSet("GO_TRACE") ? QProcess::ForwardedChannels : QProcess::ForwardedErrorChannel);
+    }
+
+    static void send(QProcess& player, const char* line)
+    {
+        player.write(line);
+        player.write("\n");
+        (void)player.waitForBytesWritten(1000);
+    }
+
+    static void quit(std::unique_ptr<QProcess> player)
+    {
+        send(*player, "quit");
+        player->closeWriteChannel();
+        if (!player->waitForFinished(5000))
+            player->kill();
+        player->waitForFinished(1000);
+    }
+
+    // Waits until the sink has been silent for a while, so that the next sound is the one measured.
+    void waitForSilence() const
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() - m_monitor.lastSoundAt() < std::chrono::milliseconds(150) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    // Arms the monitor (for `channel`, or any), runs `go` and returns the milliseconds from its
+    // start to the sound.
+    double timeToSound(const char* what, const std::function<void()>& go, int channel = -1)
+    {
+        m_monitor.arm(channel);
+        const Clock::time_point start = Clock::now();
+        go();
+        const auto deadline = start + std::chrono::seconds(3);
+        while (!m_monitor.soundAt() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (!m_monitor.soundAt())
+            bench::fail(QStringLiteral("%1: no sound on the monitor within 3 s").arg(QString::fromLatin1(what)));
+        return std::chrono::duration<double, std::milli>(*m_monitor.soundAt() - start).count();
+    }
+
+    // From `stop` to the last block with sound: how long the sink kept sounding after the command.
+    double timeToSilence(const std::function<void()>& stop)
+    {
+        const Clock::time_point start = Clock::now();
+        stop();
+        waitForSilence();
+        return std::chrono::duration<double, std::milli>(m_monitor.lastSoundAt() - start).count();
+    }
+
+    std::unique_ptr<FloorTone> openFloor() const
+    {
+        std::unique_ptr<FloorTone> floor = m_openFloor();
+        if (!floor)
+            bench::fail(QStringLiteral("the minimal client cannot open a stream"));
+        return floor;
+    }
+
+    void measureGo(int trials, int firstTrials)
+    {
+        QTemporaryDir dir;
+        dir.setAutoRemove(!qEnvironmentVariableIsSet("GO_TRACE"));
+        // The first cue on the left, the second on the right: a crossfade's start is the right side sounding.
+        const QString show = makeShow(dir, QStringLiteral("Go"),
+                                      {makeTone(dir, QStringLiteral("left.wav"), "0.5|0", 30),
+                                       makeTone(dir, QStringLiteral("right.wav"), "0|0.5", 30)},
+                                      0.1);
+        if (qEnvironmentVariableIsSet("GO_TRACE"))
+            std::fprintf(stderr, "show: %s\n", qPrintable(show));
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> phaseMicros(0, 10000);
+        const auto settle = [&] {
+            waitForSilence();
+            std::this_thread::sleep_for(std::chrono::microseconds(50000 + phaseMicros(random)));
+        };
+        std::printf("GO at the speaker on %s, sink \"%s\"; %d trials after a warm-up, %d first GOs\n",
+                    qPrintable(m_server), kSink, trials, firstTrials);
+
+        Series floor;
+        {
+            std::unique_ptr<FloorTone> client = openFloor();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::printf("floor client: %s\n", client->describe().c_str());
+            floor.loadBefore = loadAverage();
+            for (int i = -3; i < trials; ++i) {
+                settle();
+                const double ms = timeToSound("floor", [&] { client->sound(true); });
+                client->sound(false);
+                if (i >= 0)
+                    floor.ms.push_back(ms);
+            }
+            floor.loadAfter = loadAverage();
+        }
+
+        // GO on the prepared cue of a running show, then a crossfade into the second cue, then
+        // STOP; then GO over OSC.
+        Series go;
+        Series crossfade;
+        Series stop;
+        Series osc;
+        {
+            quint16 port = 0;
+            {
+                QUdpSocket probe;
+                if (!probe.bind(QHostAddress::LocalHost, 0))
+                    bench::fail(QStringLiteral("no free UDP port"));
+                port = probe.localPort();
+            }
+            std::unique_ptr<QProcess> player =
+                startPlayer(show, {QStringLiteral("--osc"), QStringLiteral("127.0.0.1:%1").arg(port)});
+            QUdpSocket controller;
+            const QByteArray oscGo = quorvel::OscPackets::encode(quorvel::OscMessage{QStringLiteral("/go"), {}});
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            go.loadBefore = loadAverage();
+            for (int i = -3; i < trials; ++i) {
+                send(*player, "stop");  // the first cue, prepared at its start
+                settle();
+                const double goMs = timeToSound("GO", [&] { send(*player, "togglePlayback"); });
+                std::this_thread::sleep_for(std::chrono::milliseconds(150 + phaseMicros(random) / 1000));
+                const double crossfadeMs = timeToSound("crossfade", [&] { send(*player, "crossfade"); }, 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(150 + phaseMicros(random) / 1000));
+                const double stopMs = timeToSilence([&] { send(*player, "stop"); });
+                send(*player, "stop");  // the first cue again
+                settle();
+                const double oscMs = timeToSound("OSC GO", [&] {
+                    controller.writeDatagram(oscGo, QHostAddress::LocalHost, port);
+                });
+                if (i >= 0) {
+                    go.ms.push_back(goMs);
+                    crossfade.ms.push_back(crossfadeMs);
+                    stop.ms.push_back(stopMs);
+                    osc.ms.push_back(oscMs);
+                } else {
+                    std::printf("warm-up %d: GO %.2f, crossfade %.2f, STOP %.2f, OSC GO %.2f ms\n", i + 4, goMs,
+                                crossfadeMs, stopMs, oscMs);
+                }
+            }
+            go.loadAfter = loadAverage();
+            crossfade.loadBefore = stop.loadBefore = osc.loadBefore = go.loadBefore;
+            crossfade.loadAfter = stop.loadAfter = osc.loadAfter = go.loadAfter;
+            if (const std::string monitor = m_monitor.describe(); !monitor.empty())
+                std::printf("monitor while the player ran: %s\n", monitor.c_str());
+            quit(std::move(player));
+        }
+
+        // The first GO after the show was opened: nothing prepared, no output opened by a cue yet.
+        Series first;
+        first.loadBefore = loadAverage();
+        for (int i = 0; i < firstTrials; ++i) {
+            settle();
+            std::unique_ptr<QProcess> player = startPlayer(show);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            settle();
+            first.ms.push_back(timeToSound("first GO", [&] { send(*player, "togglePlayback"); }));
+            if (qEnvironmentVariableIsSet("GO_TRACE"))
+                std::fprintf(stderr, "first GO %d: %.2f ms\n", i + 1, first.ms.back());
+            quit(std::move(player));
+        }
+        first.loadAfter = loadAverage();
+
+        print("floor (minimal client)", floor);
+        print("GO, prepared cue", go);
+        print("crossfade start", crossfade);
+        print("STOP", stop);
+        print("GO over OSC (UDP)", osc);
+        if (firstTrials > 0)
+            print("first GO after opening", first);
+        bool met = true;
+        for (const auto& [name, series] : {std::pair{"GO", &go}, std::pair{"crossfade start", &crossfade}, std::pair{"STOP", &stop}}) {
+            const double ratio = bench::median(series->ms) / std::max(bench::median(floor.ms), 1e-9);
+            std::printf("%s median / floor median = %.2f (goal <= 2.5)\n", name, ratio);
+            met = met && bench::median(series->ms) <= 4.0 && bench::percentile(series->ms, 90) <= 6.0 && ratio <= 2.5;
+        }
+        const double oscRatio = bench::median(osc.ms) / std::max(bench::median(go.ms), 1e-9);
+        std::printf("OSC GO median / GO median = %.2f (goal <= 1.2)\n", oscRatio);
+        met = met && oscRatio <= 1.2;
+        if (firstTrials > 0) {
+            const double firstExtra = bench::median(first.ms) - bench::median(go.ms);
+            std::printf("first GO median - GO median = %.2f ms (goal <= 5)\n", firstExtra);
+            met = met && firstExtra <= 5.0;
+        }
+        std::printf("%s\n", met ? "all goals met" : "some goals missed");
+    }
+
+    // Counts the gaps heard while `seconds` of a sound already started go by; a monitor that hears
+    // nothing at the end has lost the sound or its stream, and no count would be true.
+    int gapsOver(int seconds, const std::function<void()>& during = {})
+    {
+        m_monitor.countGaps(true);
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        if (during)
+            during();
+        std::this_thread::sleep_until(end);
+        const int gaps = m_monitor.gaps();
+        m_monitor.countGaps(false);
+        if (Clock::now() - m_monitor.lastSoundAt() > std::chrono::milliseconds(500))
+            bench::fail(QStringLiteral("the monitor heard no sound at the end of the soak"));
+        return gaps;
+    }
+
+    void soak(int seconds)
+    {
+        QTemporaryDir dir;
+        // Every crossfade (2 s) ends within the counted stretch.
+        const int crossfades = (seconds - 2) / 3;
+        QStringList tones;
+        const QString tone = makeTone(dir, QStringLiteral("steady.wav"), "0.5|0.5", 8);
+        for (int i = 0; i <= crossfades + 1; ++i)
+            tones << tone;
+        const QString show = makeShow(dir, QStringLiteral("Soak"), tones, 2.0);
+
+        // bench::fail exits without unwinding: stress-ng must not run on after a failed soak.
+        static pid_t stressPid = 0;
+        std::atexit([] {
+            if (stressPid > 0)
+                ::kill(stressPid, SIGTERM);
+        });
+        QProcess stress;
+        stress.start(QStringLiteral("stress-ng"), {"--cpu", "2", "--timeout", QString::number(2 * seconds + 15), "--quiet"});
+        if (!stress.waitForStarted(5000))
+            bench::fail(QStringLiteral("cannot start stress-ng (scripts/setup installs it)"));
+        stressPid = pid_t(stress.processId());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+
+        // The floor client's steady tone: what the server and the machine allow at all.
+        waitForSilence();
+        const QString floorLoadBefore = loadAverage();
+        int floorGaps = 0;
+        {
+            std::unique_ptr<FloorTone> client = openFloor();
+            (void)timeToSound("soak floor", [&] { client->sound(true); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            floorGaps = gapsOver(seconds);
+            client->sound(false);
+        }
+        const QString floorLoadAfter = loadAverage();
+
+        std::unique_ptr<QProcess> player = startPlayer(show, {}, QProcess::SeparateChannels);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        waitForSilence();
+        const QString loadBefore = loadAverage();
+        (void)timeToSound("soak GO", [&] { send(*player, "togglePlayback"); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const int gaps = gapsOver(seconds, [&] {
+            for (int i = 0; i < crossfades; ++i) {
+                std::this_thread::sleep_for(std::chrono::seconds(3));
+                send(*player, "crossfade");
+            }
+        });
+        const QString loadAfter = loadAverage();
+        send(*player, "stop");
+        player->readAllStandardOutput();
+        QStringList dropouts;
+        for (const QString& line : QString::fromLocal8Bit(player->readAllStandardError()).split('\n'))
+            if (line.contains(QStringLiteral("dropout")))
+                dropouts << line.trimmed();
+        quit(std::move(player));
+        stress.terminate();
+        if (!stress.waitForFinished(5000))
+            stress.kill();
+        stressPid = 0;
+
+        std::printf("%-40s %-24s steady tone for %d s under stress-ng --cpu 2: %d gaps heard on the monitor   "
+                    "load %s -> %s\n",
+                    qPrintable(m_server), "soak, floor", seconds, floorGaps, qPrintable(floorLoadBefore),
+                    qPrintable(floorLoadAfter));
+        std::printf("%-40s %-24s %3d crossfades in %d s under stress-ng --cpu 2: %d gaps heard on the monitor; player: "
+                    "%s   load %s -> %s\n",
+                    qPrintable(m_server), "soak", crossfades, seconds, gaps,
+                    dropouts.isEmpty() ? "no dropout reported" : qPrintable(dropouts.join(QStringLiteral("; "))),
+                    qPrintable(loadBefore), qPrintable(loadAfter));
+        std::printf("%s\n", gaps == 0 && dropouts.isEmpty() ? "goal met: no dropout" : "goal missed: dropouts");
+    }
+
+    const QString m_server;
+    SinkMonitor& m_monitor;
+    const std::function<std::unique_ptr<FloorTone>()> m_openFloor;
+    const QString m_audioBackend;
+};
