@@ -187,13 +187,14 @@ private:
         (void)player.waitForBytesWritten(1000);
     }
 
-    static void quit(std::unique_ptr<QProcess> player)
+    // Ends the player; what it wrote to a channel it was not forwarding can be read afterwards.
+    static void quit(QProcess& player)
     {
-        send(*player, "quit");
-        player->closeWriteChannel();
-        if (!player->waitForFinished(5000))
-            player->kill();
-        player->waitForFinished(1000);
+        send(player, "quit");
+        player.closeWriteChannel();
+        if (!player.waitForFinished(5000))
+            player.kill();
+        player.waitForFinished(1000);
     }
 
     // Waits until the sink has been silent for a while, so that the next sound is the one measured.
@@ -320,7 +321,7 @@ private:
             crossfade.loadAfter = stop.loadAfter = osc.loadAfter = go.loadAfter;
             if (const std::string monitor = m_monitor.describe(); !monitor.empty())
                 std::printf("monitor while the player ran: %s\n", monitor.c_str());
-            quit(std::move(player));
+            quit(*player);
         }
 
         // The first GO after the show was opened: nothing prepared, no output opened by a cue yet.
@@ -334,7 +335,7 @@ private:
             first.ms.push_back(timeToSound("first GO", [&] { send(*player, "togglePlayback"); }));
             if (qEnvironmentVariableIsSet("GO_TRACE"))
                 std::fprintf(stderr, "first GO %d: %.2f ms\n", i + 1, first.ms.back());
-            quit(std::move(player));
+            quit(*player);
         }
         first.loadAfter = loadAverage();
 
@@ -429,12 +430,11 @@ private:
         });
         const QString loadAfter = loadAverage();
         send(*player, "stop");
-        player->readAllStandardOutput();
+        quit(*player);
         QStringList dropouts;
         for (const QString& line : QString::fromLocal8Bit(player->readAllStandardError()).split('\n'))
             if (line.contains(QStringLiteral("dropout")))
                 dropouts << line.trimmed();
-        quit(std::move(player));
         stress.terminate();
         if (!stress.waitForFinished(5000))
             stress.kill();
