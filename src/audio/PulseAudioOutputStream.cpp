@@ -129,7 +129,11 @@ pa_buffer_attr PulseAudioOutputStream::requestedBufferAttributes() const
     attributes.maxlength = std::uint32_t(-1);
     attributes.tlength = std::max(bytes(m_bufferFrames), periodBytes);
     attributes.prebuf = attributes.tlength;
-    attributes.minreq = periodBytes;
+    // Requests of a quarter of the buffer, each answered with one write: the server's main thread,
+    // which moves client data and runs at normal priority on a desktop, then has a few hundred
+    // messages a second from this stream to handle, not one per period. A start does not wait
+    // for the next request (see bringChangesForward).
+    attributes.minreq = std::max(attributes.tlength / 4, periodBytes);
     attributes.fragsize = std::uint32_t(-1);
     return attributes;
 }
@@ -373,25 +377,33 @@ void PulseAudioOutputStream::remember(const float* samples, int frames)
 
 void PulseAudioOutputStream::fill(std::size_t bytes)
 {
-    const std::size_t periodBytes = std::size_t(m_periodFrames) * m_frameBytes;
+    const int channels = int(m_sampleFormat.channels);
     while (bytes >= m_frameBytes) {
-        // Before every block: a change that arrives meanwhile would otherwise go in behind the queue.
+        // A change that arrives meanwhile would otherwise go in behind the queue.
         bringChangesForward();
-        const std::size_t wanted = std::min(bytes, periodBytes);
-        std::size_t size = wanted;
+        std::size_t size = bytes;
         void* data = nullptr;
         if (pa_stream_begin_write(m_stream, &data, &size) < 0 || !data)
             return;
-        const std::size_t frames = std::min(size, wanted) / m_frameBytes;
+        const int frames = int(std::min(size, bytes) / m_frameBytes);
         if (frames == 0) {
             pa_stream_cancel_write(m_stream);
             return;
         }
-        m_renderer.render(static_cast<float*>(data), int(frames), int(m_sampleFormat.channels));
-        remember(static_cast<const float*>(data), int(frames));
-        if (pa_stream_write(m_stream, data, frames * m_frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+        // Rendered a period at a time; a change that arrives in between ends this write early
+        // so that it is brought forward before the next block.
+        auto* samples = static_cast<float*>(data);
+        int rendered = 0;
+        while (rendered < frames && (rendered == 0 || !m_renderer.hasQueuedChanges())) {
+            const int block = std::min(m_periodFrames, frames - rendered);
+            m_renderer.render(samples + std::size_t(rendered) * std::size_t(channels), block, channels);
+            rendered += block;
+        }
+        remember(samples, rendered);
+        const std::size_t written = std::size_t(rendered) * m_frameBytes;
+        if (pa_stream_write(m_stream, data, written, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             return;
-        bytes -= frames * m_frameBytes;
+        bytes -= written;
     }
 }
 

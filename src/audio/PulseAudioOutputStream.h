@@ -25,7 +25,7 @@ namespace quorvel::audio {
 // stream's failure stays with the stream; reopening after the server went away reconnects).
 //
 // Buffering: the target buffer (tlength) is the format's buffer and the request size (minreq)
-// one period, in bytes of the stream's format (pa_usec_to_bytes), with PA_STREAM_ADJUST_LATENCY so
+// a quarter of it (at least one period), in bytes of the stream's format (pa_usec_to_bytes), with PA_STREAM_ADJUST_LATENCY so
 // that the server sizes the sink's own buffer to match: the total latency is then about the
 // target buffer. prebuf asks for the whole target buffer; the server's first request asks for
 // all of it, which the write callback fills at once, so playback begins immediately; after an
@@ -47,7 +47,8 @@ namespace quorvel::audio {
 // once, its first milliseconds lost.
 //
 // The renderer is called on the connection's loop thread, at most periodFrames() frames at a
-// time, straight into the server's buffer (pa_stream_begin_write): nothing is allocated here.
+// time, straight into the server's buffer (pa_stream_begin_write), which goes out as one write per
+// request: nothing is allocated here.
 // That thread is raised to real-time scheduling (SCHED_FIFO) when the system allows it.
 //
 // When the sink goes away the server moves the stream to its default sink and it keeps playing;

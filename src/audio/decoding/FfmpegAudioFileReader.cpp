@@ -66,6 +66,25 @@ bool isContainer(const AVFormatContext* format, const char* name)
     return std::strcmp(format->iformat->name, name) == 0;
 }
 
+// How far into a stream that its header calls uncompressed PCM FFmpeg looks for a compressed one
+// (DTS or AC-3 carried in PCM framing, which shows from its first frames). FFmpeg's default reads
+// and probes the first 5 MB: most of a long WAV cue, while the operator waits for it to start.
+constexpr std::int64_t kPcmProbeBytes = 32 * 1024;
+
+// Whether the header calls every stream uncompressed PCM.
+bool headerStatesPcm(const AVFormatContext* format)
+{
+    if (format->nb_streams == 0)
+        return false;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* parameters = format->streams[i]->codecpar;
+        if (parameters->codec_type != AVMEDIA_TYPE_AUDIO || parameters->codec_id < AV_CODEC_ID_PCM_S16LE
+            || parameters->codec_id >= AV_CODEC_ID_ADPCM_IMA_QT)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 FfmpegAudioFileReader::FfmpegAudioFileReader(const QString& path) : m_path(path) {}
@@ -208,6 +227,8 @@ Expected<void, AudioFileError> FfmpegAudioFileReader::openDecoder()
     av_dict_free(&options);
     if (result < 0)
         return failure(result);
+    if (headerStatesPcm(m_format))
+        m_format->probesize = std::min(m_format->probesize, kPcmProbeBytes);
     result = avformat_find_stream_info(m_format, nullptr);
     if (result < 0)
         return failure(result);
