@@ -24,7 +24,8 @@
 
 class MinimalToneClient final : public FloorTone {
 public:
-    static std::unique_ptr<MinimalToneClient> open(const std::string& sink)
+    // `bufferMs`: the buffer asked for (the floor's 2 ms; a soak's baseline asks for the player's).
+    static std::unique_ptr<MinimalToneClient> open(const std::string& sink, double bufferMs = 2.0)
     {
         std::unique_ptr<MinimalToneClient> client(new MinimalToneClient);
         client->m_connection = quorvel::audio::PulseContext::connect("GO floor", std::chrono::seconds(2));
@@ -49,7 +50,7 @@ public:
         // refilling their prebuffer on a loaded machine and may not sound at all.
         pa_buffer_attr attributes{};
         attributes.maxlength = std::uint32_t(-1);
-        attributes.tlength = std::uint32_t(pa_usec_to_bytes(2000, &format));
+        attributes.tlength = std::uint32_t(pa_usec_to_bytes(pa_usec_t(bufferMs * 1000.0), &format));
         attributes.prebuf = std::uint32_t(-1);
         attributes.minreq = std::uint32_t(-1);
         attributes.fragsize = std::uint32_t(-1);

@@ -59,13 +59,15 @@ public:
     // The sink the player, the floor client and the monitor meet at (scripts/sound-server's default).
     static constexpr const char* kSink = "stage";
 
+    using FloorOpener = std::function<std::unique_ptr<FloorTone>()>;
     // `server` names the rows; `monitor` listens to the sink the player and `openFloor`'s client
-    // play to; `audioBackend` is the player's QUORVEL_AUDIO_BACKEND, so that it plays through the
+    // play to; `openSoakFloor` opens the soak's baseline client, with the buffer the player starts
+    // with; `audioBackend` is the player's QUORVEL_AUDIO_BACKEND, so that it plays through the
     // same protocol as the floor.
-    PlayerPipeDriver(QString server, SinkMonitor& monitor, std::function<std::unique_ptr<FloorTone>()> openFloor,
+    PlayerPipeDriver(QString server, SinkMonitor& monitor, FloorOpener openFloor, FloorOpener openSoakFloor,
                      QString audioBackend)
         : m_server(std::move(server)), m_monitor(monitor), m_openFloor(std::move(openFloor)),
-          m_audioBackend(std::move(audioBackend))
+          m_openSoakFloor(std::move(openSoakFloor)), m_audioBackend(std::move(audioBackend))
     {
     }
 
@@ -159,13 +161,16 @@ private:
         return path;
     }
 
-    std::unique_ptr<QProcess> startPlayer(const QString& show, const QStringList& options, QProcess::ProcessChannelMode channels) const
+    std::unique_ptr<QProcess> startPlayer(const QString& show, const QStringList& options, QProcess::ProcessChannelMode channels,
+                                          const std::function<void(QProcess&)>& setUp = {}) const
     {
         auto player = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QUORVEL_AUDIO_BACKEND"), m_audioBackend);
         player->setProcessEnvironment(environment);
         player->setProcessChannelMode(channels);
+        if (setUp)
+            setUp(*player);
         // GO_PLAYER measures another build of the program (an earlier one, say) with this bench.
         player->start(qEnvironmentVariable("GO_PLAYER", QStringLiteral(QUORVEL_PLAYER_BINARY)),
                       QStringList{QStringLiteral("play"), show} + options);
@@ -403,12 +408,17 @@ private:
         stressPid = pid_t(stress.processId());
         std::this_thread::sleep_for(std::chrono::seconds(1));
 
-        // The floor client's steady tone: what the server and the machine allow at all.
+        // A minimal client's steady tone with the player's starting buffer: what the server and
+        // the machine allow at all.
         waitForSilence();
         const QString floorLoadBefore = loadAverage();
         int floorGaps = 0;
+        QString floorClient;
         {
-            std::unique_ptr<FloorTone> client = openFloor();
+            std::unique_ptr<FloorTone> client = m_openSoakFloor();
+            if (!client)
+                bench::fail(QStringLiteral("the soak's baseline client cannot open a stream"));
+            floorClient = QString::fromStdString(client->describe());
             (void)timeToSound("soak floor", [&] { client->sound(true); });
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             floorGaps = gapsOver(seconds);
@@ -416,7 +426,13 @@ private:
         }
         const QString floorLoadAfter = loadAverage();
 
-        std::unique_ptr<QProcess> player = startPlayer(show, {}, QProcess::SeparateChannels);
+        // Nothing here runs an event loop that would read the player's pipes for 300 s: its
+        // lines go to files.
+        const QString errorsPath = dir.filePath(QStringLiteral("player-errors.txt"));
+        std::unique_ptr<QProcess> player = startPlayer(show, {}, QProcess::SeparateChannels, [&](QProcess& process) {
+            process.setStandardOutputFile(QProcess::nullDevice());
+            process.setStandardErrorFile(errorsPath);
+        });
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         waitForSilence();
         const QString loadBefore = loadAverage();
@@ -431,29 +447,32 @@ private:
         const QString loadAfter = loadAverage();
         send(*player, "stop");
         quit(*player);
-        QStringList dropouts;
-        for (const QString& line : QString::fromLocal8Bit(player->readAllStandardError()).split('\n'))
-            if (line.contains(QStringLiteral("dropout")))
-                dropouts << line.trimmed();
+        // The output panel's line as the player says it when it changes: "音切れ N回".
+        QFile errors(errorsPath);
+        int dropouts = 0;
+        if (errors.open(QIODevice::ReadOnly))
+            for (const QString& line : QString::fromUtf8(errors.readAll()).split('\n'))
+                if (line.startsWith(QStringLiteral("音切れ ")))
+                    dropouts = line.mid(4).section(QChar(u'回'), 0, 0).toInt();
         stress.terminate();
         if (!stress.waitForFinished(5000))
             stress.kill();
         stressPid = 0;
 
-        std::printf("%-40s %-24s steady tone for %d s under stress-ng --cpu 2: %d gaps heard on the monitor   "
+        std::printf("%-40s %-24s steady tone for %d s under stress-ng --cpu 2 (%s): %d gaps heard on the monitor   "
                     "load %s -> %s\n",
-                    qPrintable(m_server), "soak, floor", seconds, floorGaps, qPrintable(floorLoadBefore),
-                    qPrintable(floorLoadAfter));
-        std::printf("%-40s %-24s %3d crossfades in %d s under stress-ng --cpu 2: %d gaps heard on the monitor; player: "
-                    "%s   load %s -> %s\n",
-                    qPrintable(m_server), "soak", crossfades, seconds, gaps,
-                    dropouts.isEmpty() ? "no dropout reported" : qPrintable(dropouts.join(QStringLiteral("; "))),
-                    qPrintable(loadBefore), qPrintable(loadAfter));
-        std::printf("%s\n", gaps == 0 && dropouts.isEmpty() ? "goal met: no dropout" : "goal missed: dropouts");
+                    qPrintable(m_server), "soak, floor", seconds, qPrintable(floorClient), floorGaps,
+                    qPrintable(floorLoadBefore), qPrintable(floorLoadAfter));
+        std::printf("%-40s %-24s %3d crossfades in %d s under stress-ng --cpu 2: %d gaps heard on the monitor, %d "
+                    "dropouts reported by the player   load %s -> %s\n",
+                    qPrintable(m_server), "soak", crossfades, seconds, gaps, dropouts, qPrintable(loadBefore),
+                    qPrintable(loadAfter));
+        std::printf("%s\n", gaps == 0 && dropouts == 0 ? "goal met: no dropout" : "goal missed: dropouts");
     }
 
     const QString m_server;
     SinkMonitor& m_monitor;
-    const std::function<std::unique_ptr<FloorTone>()> m_openFloor;
+    const FloorOpener m_openFloor;
+    const FloorOpener m_openSoakFloor;
     const QString m_audioBackend;
 };

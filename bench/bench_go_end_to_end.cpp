@@ -155,6 +155,12 @@ int main(int argc, char* argv[])
     std::unique_ptr<MonitorCapture> capture = MonitorCapture::open(PlayerPipeDriver::kSink);
     if (!capture)
         bench::fail(QStringLiteral("cannot record from the monitor of %1").arg(QString::fromLatin1(PlayerPipeDriver::kSink)));
-    PlayerPipeDriver driver(serverLabel(), *capture, [] { return MinimalToneClient::open(PlayerPipeDriver::kSink); }, QStringLiteral("pulse"));
+    PlayerPipeDriver driver(
+        serverLabel(), *capture, [] { return MinimalToneClient::open(PlayerPipeDriver::kSink); },
+        [] {
+            return MinimalToneClient::open(PlayerPipeDriver::kSink, 1000.0 * audio::AudioEngine::defaultBufferFrames
+                                                                        / audio::AudioEngine::defaultSampleRate);
+        },
+        QStringLiteral("pulse"));
     return driver.run(argc, argv);
 }

@@ -39,6 +39,8 @@ int main(int argc, char* argv[])
         bench::fail(QStringLiteral("cannot record from the monitor of %1").arg(QString::fromLatin1(PlayerPipeDriver::kSink)));
     PlayerPipeDriver driver(PlayerPipeDriver::serverLabel(QStringLiteral("PipeWire native")), *capture,
                             [] { return PipeWireToneClient::open(PlayerPipeDriver::kSink, kLatency); },
+                            // The player's stream asks for the same quantum.
+                            [] { return PipeWireToneClient::open(PlayerPipeDriver::kSink, kLatency); },
                             QStringLiteral("pipewire"));
     return driver.run(argc, argv);
 }

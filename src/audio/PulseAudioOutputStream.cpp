@@ -105,8 +105,12 @@ std::unique_ptr<PulseAudioOutputStream> PulseAudioOutputStream::open(std::shared
         if (!connection->finishLocked(operation, serverTimeout))
             serverRewinds = false;
     }
+    // Where a start cannot be written over the queued sound it waits behind the whole buffer: such a
+    // stream starts with a short one (it still grows after a dropout).
+    const int plainWriteFrames = int(std::lround(plainWriteBufferSeconds * sampleFormat.rate));
+    const int bufferFrames = serverRewinds ? format.bufferFrames : std::min(format.bufferFrames, plainWriteFrames);
     std::unique_ptr<PulseAudioOutputStream> stream(new PulseAudioOutputStream(
-        std::move(connection), deviceUid, sampleFormat, format.periodFrames, format.bufferFrames, renderer));
+        std::move(connection), deviceUid, sampleFormat, format.periodFrames, bufferFrames, renderer));
     stream->m_reach = serverRewinds ? RewindReach::sink : RewindReach::none;
     return stream;
 }

@@ -41,8 +41,9 @@ namespace quorvel::audio {
 // to the server's sink thread) up to the write index, and writes that span again with a negative
 // relative seek: the server puts it in place of the old one and rewinds its sink. The stream keeps
 // a copy of what it wrote last (historySeconds) for that span. PipeWire's pulse server, which does
-// not put such a write in place of the old sound, gets plain writes; so does a stream with too
-// little queued to write over (just started, or refilling after an underflow). A sink that cannot
+// not put such a write in place of the old sound, gets plain writes, and a buffer of
+// plainWriteBufferSeconds to start with since its starts wait behind it. A stream with too little
+// queued to write over (just started, or refilling after an underflow) writes plainly too. A sink that cannot
 // take back what it rendered (a pipe) plays the span from where it still can: the start sounds at
 // once, its first milliseconds lost.
 //
@@ -84,6 +85,8 @@ public:
     static constexpr double rewindGuardSeconds = 0.002;
     // The longest span a start can be written over.
     static constexpr double historySeconds = 0.25;
+    // The buffer a stream starts with where the server does not take writes over its queue.
+    static constexpr double plainWriteBufferSeconds = 0.004;
     // Whether changes are written over the queued sound (the server rewinds its sink) or only
     // appended (a server that does not take writes behind its write index).
     enum class RewindReach { sink, none };
