@@ -9,6 +9,23 @@ namespace quorvel::ProjectPackageWriter {
 
 namespace {
 
+// The document of a package whose audio folder exists: the files in that folder (imported or
+// brought back by undo since the last save) are on the disk before the document that names them,
+// and the document's own entry before the write counts as done.
+StoreResult writeDocument(const CueProject& project, const QString& projectFile, const QString& audioFolder)
+{
+    auto bytes = ProjectPersistence::encode(project);
+    if (!bytes)
+        return StoreError(bytes.error());
+    if (auto synced = FileSystem::syncDirectory(audioFolder); !synced)
+        return StoreError(synced.error());
+    if (auto written = FileSystem::writeFileAtomically(projectFile, bytes.value()); !written)
+        return StoreError(written.error());
+    if (auto synced = FileSystem::syncDirectory(FileSystem::parentPath(projectFile)); !synced)
+        return StoreError(synced.error());
+    return {};
+}
+
 StoreResult prepare(const CueProject& project, const std::optional<QString>& sourceAudioFolder,
                     const QString& prepared)
 {
@@ -26,18 +43,8 @@ StoreResult prepare(const CueProject& project, const std::optional<QString>& sou
                 return StoreError(synced.error());
         }
     }
-    auto bytes = ProjectPersistence::encode(project);
-    if (!bytes)
-        return StoreError(bytes.error());
-    if (auto synced = FileSystem::syncDirectory(audio); !synced)
-        return StoreError(synced.error());
-    if (auto written = FileSystem::writeFileAtomically(ProjectPackageLayout::projectFile(prepared), bytes.value());
-        !written)
-        return StoreError(written.error());
     // The package is complete on the disk before it takes the place of anything.
-    if (auto synced = FileSystem::syncDirectory(prepared); !synced)
-        return StoreError(synced.error());
-    return {};
+    return writeDocument(project, ProjectPackageLayout::projectFile(prepared), audio);
 }
 
 } // namespace
@@ -66,18 +73,7 @@ StoreResult saveProject(const CueProject& project, const QString& projectFile, c
 {
     if (auto created = FileSystem::createDirectoriesDurably(audioFolder); !created)
         return StoreError(created.error());
-    auto bytes = ProjectPersistence::encode(project);
-    if (!bytes)
-        return StoreError(bytes.error());
-    // Files imported or brought back by undo since the last save must be on the disk before the
-    // document that names them; then the document's own entry, before the save counts as done.
-    if (auto synced = FileSystem::syncDirectory(audioFolder); !synced)
-        return StoreError(synced.error());
-    if (auto written = FileSystem::writeFileAtomically(projectFile, bytes.value()); !written)
-        return StoreError(written.error());
-    if (auto synced = FileSystem::syncDirectory(FileSystem::parentPath(projectFile)); !synced)
-        return StoreError(synced.error());
-    return {};
+    return writeDocument(project, projectFile, audioFolder);
 }
 
 StoreResult installPreparedPackage(const QString& prepared, const QString& destination)
