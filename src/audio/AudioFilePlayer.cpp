@@ -67,6 +67,12 @@ Expected<std::unique_ptr<AudioFilePlayer>, AudioFileError> AudioFilePlayer::crea
     return player;
 }
 
+std::unique_ptr<AudioFilePlayer> AudioFilePlayer::create(AudioEngine& engine, const QString& path,
+                                                         std::unique_ptr<AudioFileReader> opened)
+{
+    return std::unique_ptr<AudioFilePlayer>(new AudioFilePlayer(engine, path, std::move(opened)));
+}
+
 bool AudioFilePlayer::prepareToPlay()
 {
     if (!m_engine || !m_engine->routeVoice(m_voice, m_deviceUid))

@@ -38,6 +38,9 @@ public:
     // A player for the whole file, or the reader's error when it cannot be opened or decoded.
     static Expected<std::unique_ptr<AudioFilePlayer>, AudioFileError> create(AudioEngine& engine, const QString& path,
                                                                              QObject* parent = nullptr);
+    // A player for `path` over a reader already opened for it, at its first frame.
+    static std::unique_ptr<AudioFilePlayer> create(AudioEngine& engine, const QString& path,
+                                                   std::unique_ptr<AudioFileReader> opened);
     ~AudioFilePlayer() override;
 
     // Opens the output and fills the buffers so that play() sounds on the output's next block.

@@ -3,6 +3,7 @@
 
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
+#include "CrossfadePlanning.h"
 #include "OutputDeviceHardware.h"
 #include "PlaybackProject.h"
 #include "TrimPreviewController.h"
@@ -165,12 +166,31 @@ void AudioPlaybackController::capturePlaybackContext()
     m_activePlaylistCues = m_project->activePlaylistCues();
 }
 
+void AudioPlaybackController::preopen(const Cue& cue)
+{
+    if (m_project)
+        m_preopened.preopen(m_project->audioPath(cue));
+}
+
+void AudioPlaybackController::preopenNextCrossfadeCue()
+{
+    if (!m_project || !m_currentCueID)
+        return;
+    if (const std::optional<Cue> next = nextCrossfadeCue(*m_currentCueID, m_activePlaylistCues))
+        preopen(m_project->cue(next->id).value_or(*next));
+}
+
 AudioPlaybackController::PlayerPointer AudioPlaybackController::createPlayer(const QString& url)
 {
-    auto created = AudioFilePlayer::create(m_engine, url);
-    if (!created)
-        return nullptr;
-    PlayerPointer player = std::move(created.value());
+    PlayerPointer player;
+    if (std::unique_ptr<AudioFileReader> opened = m_preopened.take(url)) {
+        player = AudioFilePlayer::create(m_engine, url, std::move(opened));
+    } else {
+        auto created = AudioFilePlayer::create(m_engine, url);
+        if (!created)
+            return nullptr;
+        player = std::move(created.value());
+    }
     AudioFilePlayer* raw = player.get();
     // Delivered on the main thread by the engine's poll.
     connect(raw, &AudioFilePlayer::finishedPlaying, this,

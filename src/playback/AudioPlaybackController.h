@@ -11,6 +11,7 @@
 #include "PlaybackScheduler.h"
 #include "PlaybackStatus.h"
 #include "PositionTimer.h"
+#include "PreopenedAudioFiles.h"
 #include "RepeatMode.h"
 #include "RetiredPlayers.h"
 #include "TrimEdge.h"
@@ -135,6 +136,8 @@ public:
     // Fades and crossfade.
     void fadePlay(const std::optional<Cue>& cue, double duration);
     void fadeStop(double duration);
+    // Opens the cue's file ahead, off this thread, so that a start of it does not wait for that.
+    void preopen(const Cue& cue);
     void crossfadeToNext(double duration);
     bool canCrossfade() const;
 
@@ -192,6 +195,8 @@ private:
     void startCue(const Cue& cue, std::optional<double> initialVolume, bool capturesPlaylist);
     void capturePlaybackContext();
     PlayerPointer createPlayer(const QString& url);
+    // The cue a crossfade from the playing cue would bring in: its file is opened ahead.
+    void preopenNextCrossfadeCue();
     // A cue at (or within the closing fade of) its window's end starts again from its trim start.
     void returnToTrimStartIfAtEnd();
     void applyOutputDeviceToActivePlayers();
@@ -219,6 +224,8 @@ private:
     std::optional<QString> m_errorTitle;
     std::optional<QString> m_errorMessage;
 
+    // Files opened ahead for the next starts (createPlayer takes them).
+    PreopenedAudioFiles m_preopened;
     // In this order: each part may use those above it, and each cancels its own tasks.
     RetiredPlayers m_retired;
     LoadedCuePlayer m_loaded;

@@ -135,6 +135,7 @@ void AudioPlaybackController::crossfadeToNext(double duration)
         m_loaded.player()->setVolume(m_loaded.targetVolume());
     m_timer.start();
     scheduleTrimBoundary();
+    preopenNextCrossfadeCue();
 }
 
 } // namespace quorvel

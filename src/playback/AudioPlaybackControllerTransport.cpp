@@ -87,6 +87,7 @@ void AudioPlaybackController::startCue(const Cue& cue, std::optional<double> ini
     if (startFadeDue)
         TrimEdge::fadeIn(*m_loaded.player(), m_loaded.targetVolume());
     scheduleTrimBoundary();
+    preopenNextCrossfadeCue();
 }
 
 void AudioPlaybackController::prepare(const Cue& cue, PlaybackStatus preparedStatus)

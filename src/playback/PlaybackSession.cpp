@@ -35,6 +35,15 @@ PlaybackSession::PlaybackSession(CueProjectStore& store, AudioPlaybackController
     connect(&m_player, &AudioPlaybackController::currentCueIDChanged, this, &PlaybackSession::rememberLoadedCue);
     connect(&m_player, &AudioPlaybackController::movedOnToCue, this,
             [this](const QUuid& cueID) { m_store.setSelectedCueID(cueID); });
+    // The selected cue is what GO starts: its file is opened ahead.
+    connect(&m_store, &CueProjectStore::selectedCueIDChanged, this, &PlaybackSession::preopenSelectedCue);
+    preopenSelectedCue();
+}
+
+void PlaybackSession::preopenSelectedCue()
+{
+    if (const std::optional<Cue> selected = m_store.selectedCue())
+        m_player.preopen(*selected);
 }
 
 PlaybackSession::~PlaybackSession()

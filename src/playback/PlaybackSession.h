@@ -85,6 +85,7 @@ public:
     StoreResult discardChangesAndCloseProject();
 
 private:
+    void preopenSelectedCue();
     // PlaybackProject
     std::optional<Cue> cue(const QUuid& id) const override;
     QString audioPath(const Cue& cue) const override;
