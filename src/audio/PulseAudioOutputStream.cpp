@@ -389,6 +389,15 @@ void PulseAudioOutputStream::fill(std::size_t bytes)
         void* data = nullptr;
         if (pa_stream_begin_write(m_stream, &data, &size) < 0 || !data)
             return;
+        if (m_renderer.hasQueuedChanges()) {
+            // Arrived since: brought forward first, not rendered plainly into this block.
+            pa_stream_cancel_write(m_stream);
+            bringChangesForward();
+            size = bytes;
+            data = nullptr;
+            if (pa_stream_begin_write(m_stream, &data, &size) < 0 || !data)
+                return;
+        }
         const int frames = int(std::min(size, bytes) / m_frameBytes);
         if (frames == 0) {
             pa_stream_cancel_write(m_stream);

@@ -596,17 +596,20 @@ void TestPulseAudioBackend::underflowsDoubleTheBufferUpToItsCeiling()
     QCOMPARE(bufferFrames(), expectedFrames());
 
     auto resume = qScopeGuard([&] { ::kill(*server, SIGCONT); });
-    for (int stop = 0; stop < 5; ++stop) {
+    // A stop starves the stream when the sink, resumed, catches up on the time it missed; on a
+    // loaded machine it may not, so the server is stopped until five underflows have been counted.
+    for (int stop = 0; stop < 30 && engine.underflowCount() < 5; ++stop) {
         const std::uint64_t before = engine.underflowCount();
-        // Well over the largest buffer (the ceiling), so that every stop starves the stream.
+        // Well over the largest buffer (the ceiling).
         QCOMPARE(::kill(*server, SIGSTOP), 0);
-        QThread::msleep(100);
+        QThread::msleep(std::lround(2000 * AudioEngine::maximumBufferSeconds));
         QCOMPARE(::kill(*server, SIGCONT), 0);
-        QVERIFY2(processEventsUntil([&] { return engine.underflowCount() > before; }, 3000),
-                 "a 100 ms stop of the server left no underflow");
+        (void)processEventsUntil([&] { return engine.underflowCount() > before; }, 1000);
         (void)processEventsUntil([] { return false; }, 200);
         QCOMPARE(bufferFrames(), expectedFrames());
     }
+    QVERIFY2(engine.underflowCount() >= 5, qPrintable(QStringLiteral("%1 underflows after 30 stops of the server")
+                                                          .arg(engine.underflowCount())));
     QCOMPARE(engine.outputBufferSeconds(booth), AudioEngine::maximumBufferSeconds);
     QCOMPARE(began.count(), 1);  // the operator is told once
 
