@@ -25,9 +25,9 @@ namespace quorvel::audio {
 // stream's failure stays with the stream; reopening after the server went away reconnects).
 //
 // Buffering: the target buffer (tlength) is the format's buffer and the request size (minreq)
-// a quarter of it (at least one period), in bytes of the stream's format (pa_usec_to_bytes), with PA_STREAM_ADJUST_LATENCY so
-// that the server sizes the sink's own buffer to match: the total latency is then about the
-// target buffer. prebuf asks for the whole target buffer; the server's first request asks for
+// a quarter of it (at least one period), in bytes of the stream's format (pa_usec_to_bytes),
+// with PA_STREAM_ADJUST_LATENCY so that the server sizes the sink's own buffer to match: the
+// total latency is then about the target buffer. prebuf asks for the whole target buffer; the server's first request asks for
 // all of it, which the write callback fills at once, so playback begins immediately; after an
 // underflow the stream waits for a full buffer again instead of trickling out single fragments.
 // setBufferSeconds() changes the target on the fly (the server keeps playing meanwhile).
@@ -43,9 +43,9 @@ namespace quorvel::audio {
 // a copy of what it wrote last (historySeconds) for that span. PipeWire's pulse server, which does
 // not put such a write in place of the old sound, gets plain writes, and a buffer of
 // plainWriteBufferSeconds to start with since its starts wait behind it. A stream with too little
-// queued to write over (just started, or refilling after an underflow) writes plainly too. A sink that cannot
-// take back what it rendered (a pipe) plays the span from where it still can: the start sounds at
-// once, its first milliseconds lost.
+// queued to write over (just started, or refilling after an underflow) writes plainly too. A sink
+// that cannot take back what it rendered (a pipe) plays the span from where it still can: the
+// start sounds at once, its first milliseconds lost.
 //
 // The renderer is called on the connection's loop thread, at most periodFrames() frames at a
 // time, straight into the server's buffer (pa_stream_begin_write), which goes out as one write per
