@@ -1,6 +1,6 @@
 #include "OscAddressMap.h"
 
-#include <lo/lo_lowlevel.h>
+#include "OscPatternMatcher.h"
 
 #include <QRegularExpression>
 
@@ -194,11 +194,14 @@ OscRequest OscAddressMap::interpret(const OscMessage& message, const QString& se
 
     if (isPattern(address)) {
         // A pattern may stand for one command, never for several at once.
-        const QByteArray pattern = address.toUtf8();
+        const std::optional<OscPatternMatcher> pattern = OscPatternMatcher::compile(address.toUtf8());
+        if (!pattern)
+            return unknown(QStringLiteral("the pattern is malformed or longer than %1 bytes")
+                               .arg(OscPatternMatcher::maximumLength));
         const Route* matched = nullptr;
         int matches = 0;
         for (const Route& route : routes()) {
-            if (lo_pattern_match(route.address.constData(), pattern.constData())) {
+            if (pattern->matches(route.address)) {
                 matched = &route;
                 ++matches;
             }

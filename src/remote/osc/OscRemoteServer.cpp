@@ -2,6 +2,7 @@
 
 #include "AudioPlaybackController.h"
 #include "OscAddressMap.h"
+#include "OscLogText.h"
 #include "OscMessage.h"
 #include "OscReplies.h"
 #include "PlaybackSession.h"
@@ -20,9 +21,14 @@ namespace {
 Q_LOGGING_CATEGORY(oscLog, "quorvel.remote.osc")
 
 // Work done per turn of the event loop before the rest waits for the next turn, so that a flood
-// of packets never holds up the window.
+// of packets never holds up the window: a number of datagrams per socket or a slice of time,
+// whichever comes first, and a number of bytes per connection.
 constexpr int datagramsPerTurn = 64;
+constexpr qint64 turnBudgetNs = 4'000'000;
 constexpr qint64 tcpBytesPerTurn = 16 * 1024;
+
+// The one message a sender without a session may send, as its packet begins.
+constexpr QByteArrayView connectPrefix("/connect\0", 9);
 
 QHostAddress plain(const QHostAddress& address)
 {
@@ -62,17 +68,38 @@ QString outcomeStatus(PlaybackCommandOutcome outcome)
     return QStringLiteral("error");
 }
 
+// Whole seconds, rounded up, for the log and the replies.
+qint64 secondsOf(MonotonicClock::Duration duration)
+{
+    return std::chrono::ceil<std::chrono::seconds>(duration).count();
+}
+
+// The loopback addresses to bind beside a listen on every address.
+QList<QHostAddress> loopbackBeside(const QHostAddress& address)
+{
+    if (address == QHostAddress(QHostAddress::AnyIPv4))
+        return {QHostAddress(QHostAddress::LocalHost)};
+    if (address == QHostAddress(QHostAddress::AnyIPv6))
+        return {QHostAddress(QHostAddress::LocalHostIPv6)};
+    if (address == QHostAddress(QHostAddress::Any))
+        return {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
+    return {};
+}
+
 } // namespace
 
 OscRemoteServer::OscRemoteServer(PlaybackCommandCore& core, const MonotonicClock& clock, QObject* parent)
     : QObject(parent)
     , m_core(core)
+    , m_clock(clock)
     , m_sessions(clock)
+    , m_passcodes(clock)
+    , m_refusalLog(clock)
 {
     m_updateTimer.setSingleShot(true);
     connect(&m_updateTimer, &QTimer::timeout, this, &OscRemoteServer::pushUpdates);
-    m_expiryTimer.setInterval(5000);
-    connect(&m_expiryTimer, &QTimer::timeout, this, [this] { m_sessions.expire(); });
+    m_housekeepingTimer.setInterval(1000);
+    connect(&m_housekeepingTimer, &QTimer::timeout, this, &OscRemoteServer::housekeeping);
     m_sinceLastUpdate.start();
 
     const AudioPlaybackController& player = core.session().player();
@@ -92,34 +119,60 @@ std::optional<QString> OscRemoteServer::listen(const OscServerConfiguration& con
     if (std::optional<QString> problem = configuration.problem())
         return problem;
     const QHostAddress address = configuration.hostAddress();
+    const QList<QHostAddress> loopback = loopbackBeside(address);
+    // Beside a socket of its own on the loopback address, the one on every address must let it
+    // share the port; either way a second player on the same port fails at the TCP listen below.
+    const QAbstractSocket::BindMode mode = loopback.isEmpty() ? QAbstractSocket::DontShareAddress
+                                                              : QAbstractSocket::ShareAddress;
     std::unique_ptr<QUdpSocket> udp;
     std::unique_ptr<QTcpServer> tcp;
-    // Port 0 takes any free UDP port, which TCP may hold already: then another one is tried.
+    std::vector<std::unique_ptr<QUdpSocket>> loopbackUdp;
+    // Port 0 takes any free UDP port, which TCP or the loopback address may hold already: then
+    // another one is tried.
     for (int attempt = 0; !tcp; ++attempt) {
         udp = std::make_unique<QUdpSocket>();
-        // Not shared: a second player on the same port must fail here, not split the datagrams.
-        if (!udp->bind(address, configuration.port, QAbstractSocket::DontShareAddress))
+        if (!udp->bind(address, configuration.port, mode))
             return QStringLiteral("cannot listen on %1 port %2 (UDP): %3")
                 .arg(configuration.address)
                 .arg(configuration.port)
                 .arg(udp->errorString());
-        tcp = std::make_unique<QTcpServer>();
-        tcp->setMaxPendingConnections(maximumTcpConnections);
-        if (tcp->listen(address, udp->localPort()))
-            break;
-        if (configuration.port != 0 || attempt == 9)
-            return QStringLiteral("cannot listen on %1 port %2 (TCP): %3")
-                .arg(configuration.address)
-                .arg(udp->localPort())
-                .arg(tcp->errorString());
-        tcp.reset();
+        const quint16 port = udp->localPort();
+        QString failure;
+        loopbackUdp.clear();
+        for (const QHostAddress& local : loopback) {
+            auto socket = std::make_unique<QUdpSocket>();
+            if (!socket->bind(local, port, QAbstractSocket::ShareAddress)) {
+                failure = QStringLiteral("cannot listen on %1 port %2 (UDP): %3")
+                              .arg(local.toString())
+                              .arg(port)
+                              .arg(socket->errorString());
+                break;
+            }
+            loopbackUdp.push_back(std::move(socket));
+        }
+        if (failure.isEmpty()) {
+            tcp = std::make_unique<QTcpServer>();
+            tcp->setMaxPendingConnections(maximumTcpConnections);
+            if (!tcp->listen(address, port)) {
+                failure = QStringLiteral("cannot listen on %1 port %2 (TCP): %3")
+                              .arg(configuration.address)
+                              .arg(port)
+                              .arg(tcp->errorString());
+                tcp.reset();
+            }
+        }
+        if (!tcp && (configuration.port != 0 || attempt == 9))
+            return failure;
     }
     m_configuration = configuration;
     m_udp = std::move(udp);
+    m_loopbackUdp = std::move(loopbackUdp);
     m_tcp = std::move(tcp);
-    connect(m_udp.get(), &QUdpSocket::readyRead, this, &OscRemoteServer::readDatagrams);
+    connect(m_udp.get(), &QUdpSocket::readyRead, this, [this] { readDatagrams(m_udp.get()); });
+    for (const std::unique_ptr<QUdpSocket>& socket : m_loopbackUdp)
+        connect(socket.get(), &QUdpSocket::readyRead, this, [this, s = socket.get()] { readDatagrams(s); });
     connect(m_tcp.get(), &QTcpServer::newConnection, this, &OscRemoteServer::acceptConnections);
-    m_expiryTimer.start();
+    m_housekeepingTimer.start();
     qCInfo(oscLog).noquote() << QStringLiteral("OSC: listening on %1 port %2 (UDP and TCP)%3")
                                     .arg(configuration.address)
                                     .arg(port())
@@ -138,10 +191,13 @@ void OscRemoteServer::close()
     m_connections.clear();
     m_connectionByKey.clear();
     m_udp.reset();
+    m_loopbackUdp.clear();
     m_tcp.reset();
-    m_expiryTimer.stop();
+    m_housekeepingTimer.stop();
     m_updateTimer.stop();
     m_sessions.clear();
+    m_passcodes.clear();
+    m_refusalLog.clear();
 }
 
 bool OscRemoteServer::isListening() const
@@ -165,48 +221,83 @@ bool OscRemoteServer::isTrusted(const QHostAddress& peer) const
     return address == QHostAddress(QHostAddress::LocalHost) || address == QHostAddress(QHostAddress::LocalHostIPv6);
 }
 
-void OscRemoteServer::readDatagrams()
+bool OscRemoteServer::isConnected(const QString& key)
 {
-    if (!m_udp)
-        return;
-    for (int i = 0; i < datagramsPerTurn && m_udp->hasPendingDatagrams(); ++i) {
-        if (m_udp->pendingDatagramSize() > OscPackets::maximumPacketSize) {
+    const OscSession* session = m_sessions.find(key);
+    return session && session->authenticated;
+}
+
+// Called only for the socket's readyRead. What the budget leaves is read at the socket's next
+// notice, which comes on the next turn while datagrams wait. Nothing else may read the socket:
+// a notice answered by no read (because something else emptied the socket first) makes Qt stop
+// notifying for good.
+void OscRemoteServer::readDatagrams(QUdpSocket* socket)
+{
+    const QPointer<QUdpSocket> alive(socket);
+    QElapsedTimer turn;
+    turn.start();
+    for (int i = 0; i < datagramsPerTurn && alive && socket->hasPendingDatagrams(); ++i) {
+        if (i > 0 && turn.nsecsElapsed() > turnBudgetNs)
+            break;
+        if (socket->pendingDatagramSize() > OscPackets::maximumPacketSize) {
             QHostAddress peer;
             quint16 port = 0;
-            m_udp->readDatagram(nullptr, 0, &peer, &port);
-            qCInfo(oscLog).noquote() << QStringLiteral("OSC udp %1:%2: dropped an oversized packet")
-                                            .arg(plain(peer).toString())
-                                            .arg(port);
+            socket->readDatagram(nullptr, 0, &peer, &port);
+            peer = plain(peer);
+            refuse(Sender{QString(), QStringLiteral("udp %1:%2").arg(peer.toString()).arg(port), peer, port, nullptr, socket},
+                   QStringLiteral("dropped an oversized packet"));
             continue;
         }
-        const QNetworkDatagram datagram = m_udp->receiveDatagram();
+        const QNetworkDatagram datagram = socket->receiveDatagram();
         const QHostAddress peer = plain(datagram.senderAddress());
         const quint16 port = quint16(datagram.senderPort());
         const Sender sender{QStringLiteral("udp ") + peer.toString(),
-                            QStringLiteral("udp %1:%2").arg(peer.toString()).arg(port), peer, port, nullptr};
+                            QStringLiteral("udp %1:%2").arg(peer.toString()).arg(port), peer, port, nullptr, socket};
         handlePacket(datagram.data(), sender);
-        if (!m_udp)
-            return;
     }
-    if (m_udp->hasPendingDatagrams())
-        QMetaObject::invokeMethod(this, &OscRemoteServer::readDatagrams, Qt::QueuedConnection);
+}
+
+bool OscRemoteServer::makeRoomFor(bool fromThisMachine)
+{
+    QTcpSocket* longestWaiting = nullptr;
+    MonotonicClock::Duration openedAt = MonotonicClock::Duration::max();
+    int strangers = 0;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        if (it->fromThisMachine || it->hasConnected)
+            continue;
+        ++strangers;
+        if (it->openedAt < openedAt) {
+            openedAt = it->openedAt;
+            longestWaiting = it.key();
+        }
+    }
+    if (!fromThisMachine)
+        return strangers < maximumStrangerConnections && m_connections.size() < maximumTcpConnections;
+    if (m_connections.size() < maximumTcpConnections)
+        return true;
+    if (!longestWaiting)
+        return false;
+    dropConnection(longestWaiting, QStringLiteral("dropped to make room for a sender on this machine"));
+    return true;
 }
 
 void OscRemoteServer::acceptConnections()
 {
     while (m_tcp && m_tcp->hasPendingConnections()) {
         QTcpSocket* socket = m_tcp->nextPendingConnection();
-        if (m_connections.size() >= maximumTcpConnections) {
-            qCInfo(oscLog).noquote() << QStringLiteral("OSC tcp %1: refused, %2 connections are open")
-                                            .arg(plain(socket->peerAddress()).toString())
-                                            .arg(maximumTcpConnections);
+        const QHostAddress peer = plain(socket->peerAddress());
+        const bool fromThisMachine = isTrusted(peer);
+        if (!makeRoomFor(fromThisMachine)) {
+            refuse(Sender{QString(), QStringLiteral("tcp %1:%2").arg(peer.toString()).arg(socket->peerPort()), peer,
+                          socket->peerPort(), nullptr, nullptr},
+                   QStringLiteral("connection refused, no slot is free"));
             socket->abort();
             socket->deleteLater();
             continue;
         }
         const QString key = QStringLiteral("tcp %1").arg(m_nextConnection++);
-        socket->setProperty("oscKey", key);
-        m_connections.insert(socket, std::make_shared<SlipFrameDecoder>(OscPackets::maximumPacketSize));
+        m_connections.insert(socket, Connection{key, std::make_shared<SlipFrameDecoder>(OscPackets::maximumPacketSize),
+                                                m_clock.now(), fromThisMachine});
         m_connectionByKey.insert(key, socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readConnection(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket, key] {
@@ -218,16 +309,33 @@ void OscRemoteServer::acceptConnections()
     }
 }
 
+void OscRemoteServer::dropConnection(QTcpSocket* socket, const QString& why)
+{
+    const auto found = m_connections.constFind(socket);
+    if (found == m_connections.cend())
+        return;
+    const QString key = found->key;
+    const QHostAddress peer = plain(socket->peerAddress());
+    refuse(Sender{key, QStringLiteral("tcp %1:%2").arg(peer.toString()).arg(socket->peerPort()), peer, socket->peerPort(),
+                  nullptr, nullptr},
+           why);
+    m_connections.remove(socket);
+    m_connectionByKey.remove(key);
+    m_sessions.remove(key);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
 void OscRemoteServer::readConnection(QTcpSocket* socket)
 {
     const auto found = m_connections.constFind(socket);
     if (found == m_connections.cend())
         return;
-    const std::shared_ptr<SlipFrameDecoder> decoder = *found;
+    const std::shared_ptr<SlipFrameDecoder> decoder = found->decoder;
     const QHostAddress peer = plain(socket->peerAddress());
-    const Sender sender{socket->property("oscKey").toString(),
-                        QStringLiteral("tcp %1:%2").arg(peer.toString()).arg(socket->peerPort()), peer,
-                        socket->peerPort(), socket};
+    const Sender sender{found->key, QStringLiteral("tcp %1:%2").arg(peer.toString()).arg(socket->peerPort()), peer,
+                        socket->peerPort(), socket, nullptr};
     const int droppedBefore = decoder->droppedFrames();
     for (const QByteArray& frame : decoder->feed(socket->read(tcpBytesPerTurn))) {
         handlePacket(frame, sender);
@@ -235,7 +343,7 @@ void OscRemoteServer::readConnection(QTcpSocket* socket)
             return;
     }
     if (decoder->droppedFrames() != droppedBefore)
-        qCInfo(oscLog).noquote() << QStringLiteral("OSC %1: dropped a malformed or oversized frame").arg(sender.name);
+        refuse(sender, QStringLiteral("dropped a malformed or oversized frame"));
     if (socket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, [this, socket = QPointer<QTcpSocket>(socket)] {
             if (socket)
@@ -245,11 +353,16 @@ void OscRemoteServer::readConnection(QTcpSocket* socket)
 
 void OscRemoteServer::handlePacket(const QByteArray& packet, const Sender& sender)
 {
+    // A stranger may only connect: over UDP, where nothing it sends is answered, what is not a
+    // /connect is dropped unread.
+    if (!sender.tcp && !QByteArrayView(packet).startsWith(connectPrefix) && !isTrusted(sender.peer)
+        && !isConnected(sender.key)) {
+        refuse(sender, QStringLiteral("a packet refused: no session; /connect with the passcode first"));
+        return;
+    }
     const std::optional<QList<OscMessage>> messages = OscPackets::decode(packet);
     if (!messages) {
-        qCInfo(oscLog).noquote() << QStringLiteral("OSC %1: dropped a malformed packet of %2 bytes")
-                                        .arg(sender.name)
-                                        .arg(packet.size());
+        refuse(sender, QStringLiteral("dropped a malformed packet of %1 bytes").arg(packet.size()));
         return;
     }
     for (const OscMessage& message : *messages) {
@@ -259,46 +372,100 @@ void OscRemoteServer::handlePacket(const QByteArray& packet, const Sender& sende
     }
 }
 
-void OscRemoteServer::handleMessage(const OscMessage& message, const Sender& sender)
+void OscRemoteServer::refuse(const Sender& sender, const QString& line)
+{
+    if (const std::optional<int> left = m_refusalLog.admit(sender.peer.toString()))
+        qCInfo(oscLog).noquote() << QStringLiteral("OSC %1: %2%3").arg(sender.name, line, OscLogThrottle::suppressedNote(*left));
+    if (!sender.tcp)
+        return;
+    const auto found = m_connections.find(sender.tcp);
+    if (found == m_connections.end() || found->fromThisMachine || found->hasConnected)
+        return;
+    if (++found->refusals >= strangerRefusalLimit)
+        dropConnection(sender.tcp, QStringLiteral("dropped after %1 refused messages").arg(strangerRefusalLimit));
+}
+
+void OscRemoteServer::handleConnect(const OscMessage& message, const Sender& sender)
 {
     const OscRequest request = OscAddressMap::interpret(message, sender.name);
-    const bool overTcp = sender.tcp != nullptr;
-    OscSession* session = m_sessions.find(sender.key);
-
-    if (request.kind == OscRequest::Kind::connect) {
-        // The passcode itself is never logged.
-        bool accepted = !m_configuration.passcode.isEmpty() && samePasscode(request.passcode, m_configuration.passcode);
-        QString answerText = accepted ? QStringLiteral("connected")
-            : m_configuration.passcode.isEmpty() ? QStringLiteral("no passcode is set on this machine")
-                                                 : QStringLiteral("wrong passcode");
-        if (accepted) {
-            session = m_sessions.heardFrom(sender.key, sender.peer);
-            if (session)
-                session->authenticated = true;
-            else {
-                accepted = false;
-                answerText = QStringLiteral("too many senders");
-            }
+    const bool trusted = isTrusted(sender.peer);
+    if (!trusted) {
+        if (const MonotonicClock::Duration wait = m_passcodes.remainingLockOut(sender.peer); wait.count() > 0) {
+            // Not answered over UDP, where the sender's address may be forged.
+            answer(sender, sender.tcp != nullptr, message.address, QStringLiteral("error"),
+                   QStringLiteral("too many wrong passcodes; try again in %1 s").arg(secondsOf(wait)));
+            refuse(sender, QStringLiteral("/connect refused unread: locked out for another %1 s after %2 wrong passcodes")
+                               .arg(secondsOf(wait))
+                               .arg(m_passcodes.failures(sender.peer)));
+            return;
         }
-        qCInfo(oscLog).noquote() << QStringLiteral("OSC %1: /connect %2").arg(sender.name, accepted ? "accepted" : "refused");
-        answer(sender, true, message.address, accepted ? QStringLiteral("ok") : QStringLiteral("error"), answerText);
+    }
+    bool accepted = request.kind == OscRequest::Kind::connect && !m_configuration.passcode.isEmpty()
+        && samePasscode(request.passcode, m_configuration.passcode);
+    QString answerText = accepted                                    ? QStringLiteral("connected")
+        : request.kind != OscRequest::Kind::connect                  ? request.problem
+        : m_configuration.passcode.isEmpty()                         ? QStringLiteral("no passcode is set on this machine")
+                                                                     : QStringLiteral("wrong passcode");
+    if (accepted) {
+        OscSession* session = m_sessions.heardFrom(sender.key, sender.peer);
+        if (session) {
+            session->authenticated = true;
+            if (const auto found = m_connections.find(sender.tcp); sender.tcp && found != m_connections.end())
+                found->hasConnected = true;
+            m_passcodes.recordSuccess(sender.peer);
+        } else {
+            accepted = false;
+            answerText = QStringLiteral("too many senders");
+        }
+    }
+    // Whether this wrong passcode starts a lock-out; a sender on this machine is never slowed down.
+    MonotonicClock::Duration lockOut{};
+    if (!accepted && !trusted && request.kind == OscRequest::Kind::connect && !m_configuration.passcode.isEmpty()) {
+        lockOut = m_passcodes.recordFailure(sender.peer);
+        if (lockOut.count() > 0)
+            answerText = QStringLiteral("wrong passcode; try again in %1 s").arg(secondsOf(lockOut));
+    }
+    answer(sender, true, message.address, accepted ? QStringLiteral("ok") : QStringLiteral("error"), answerText);
+    // The passcode itself is never logged.
+    if (accepted) {
+        qCInfo(oscLog).noquote() << QStringLiteral("OSC %1: /connect accepted").arg(sender.name);
+    } else if (lockOut.count() > 0) {
+        // Once per lock-out, so never a flood: said whatever the throttle holds back.
+        qCWarning(oscLog).noquote() << QStringLiteral("OSC %1: /connect refused: %2 wrong passcodes from %3, locked out for %4 s")
+                                           .arg(sender.name)
+                                           .arg(m_passcodes.failures(sender.peer))
+                                           .arg(sender.peer.toString())
+                                           .arg(secondsOf(lockOut));
+        refuse(sender, QStringLiteral("/connect refused"));
+    } else {
+        refuse(sender, QStringLiteral("/connect refused"));
+    }
+}
+
+void OscRemoteServer::handleMessage(const OscMessage& message, const Sender& sender)
+{
+    if (message.address == QLatin1String("/connect")) {
+        handleConnect(message, sender);
         return;
     }
-    if (!isTrusted(sender.peer) && !(session && session->authenticated)) {
-        qCInfo(oscLog).noquote() << QStringLiteral("OSC %1: %2 refused: no session; /connect with the passcode first")
-                                        .arg(sender.name, message.address);
+    const bool overTcp = sender.tcp != nullptr;
+    const QString address = OscLogText::quoted(message.address);
+    // Checked before the address is read: a stranger's patterns never reach the matcher.
+    if (!isTrusted(sender.peer) && !isConnected(sender.key)) {
         // A UDP sender that has not connected is not answered: its address may be forged.
         answer(sender, overTcp, message.address, QStringLiteral("error"),
                QStringLiteral("send /connect with the passcode first"));
+        refuse(sender, QStringLiteral("%1 refused: no session; /connect with the passcode first").arg(address));
         return;
     }
-    session = m_sessions.heardFrom(sender.key, sender.peer);
+    OscSession* session = m_sessions.heardFrom(sender.key, sender.peer);
     if (!session) {
-        qCInfo(oscLog).noquote() << QStringLiteral("OSC %1: %2 refused: too many senders").arg(sender.name, message.address);
         answer(sender, overTcp, message.address, QStringLiteral("error"), QStringLiteral("too many senders"));
+        refuse(sender, QStringLiteral("%1 refused: too many senders").arg(address));
         return;
     }
     const bool asked = overTcp || session->wantsReplies;
+    const OscRequest request = OscAddressMap::interpret(message, sender.name);
 
     switch (request.kind) {
     case OscRequest::Kind::replies:
@@ -314,8 +481,8 @@ void OscRemoteServer::handleMessage(const OscMessage& message, const Sender& sen
         return;
     case OscRequest::Kind::unknownAddress:
     case OscRequest::Kind::badArguments:
-        qCInfo(oscLog).noquote() << QStringLiteral("OSC %1: %2 ignored: %3").arg(sender.name, message.address, request.problem);
         answer(sender, asked, message.address, QStringLiteral("error"), request.problem);
+        refuse(sender, QStringLiteral("%1 ignored: %2").arg(address, request.problem));
         return;
     case OscRequest::Kind::release:
         answer(sender, asked, message.address, QStringLiteral("ignored"), QStringLiteral("release"));
@@ -324,7 +491,7 @@ void OscRemoteServer::handleMessage(const OscMessage& message, const Sender& sen
         const PlaybackCommandOutcome outcome = m_core.submit(request.command);
         const QString name = PlaybackCommands::name(request.command);
         qCInfo(oscLog).noquote() << QStringLiteral("OSC %1: %2 -> %3: %4")
-                                        .arg(sender.name, message.address, name, outcomeName(outcome));
+                                        .arg(sender.name, address, name, outcomeName(outcome));
         answer(sender, asked, message.address, outcomeStatus(outcome),
                QJsonObject{{"command", name}, {"outcome", outcomeName(outcome)}});
         return;
@@ -349,19 +516,25 @@ void OscRemoteServer::send(const Sender& sender, const QByteArray& packet)
             qCInfo(oscLog).noquote() << QStringLiteral("OSC %1: dropped, it reads none of its replies").arg(sender.name);
             sender.tcp->abort();
         }
-    } else if (m_udp) {
-        m_udp->writeDatagram(packet, sender.peer, sender.port);
+    } else if (QUdpSocket* socket = sender.udp ? sender.udp : m_udp.get()) {
+        socket->writeDatagram(packet, sender.peer, sender.port);
     }
 }
 
 void OscRemoteServer::sendTo(const OscSession& session, const QByteArray& packet)
 {
     if (const QPointer<QTcpSocket> socket = m_connectionByKey.value(session.key)) {
-        send(Sender{session.key, session.key, session.peer, session.updatePort, socket.data()}, packet);
+        send(Sender{session.key, session.key, session.peer, session.updatePort, socket.data(), nullptr}, packet);
         return;
     }
-    if (m_udp && !session.key.startsWith(QLatin1String("tcp ")))
-        m_udp->writeDatagram(packet, session.peer, session.updatePort);
+    if (!m_udp || session.key.startsWith(QLatin1String("tcp ")))
+        return;
+    // From the address the sender wrote to: this machine's own socket for this machine.
+    QUdpSocket* socket = m_udp.get();
+    for (const std::unique_ptr<QUdpSocket>& local : m_loopbackUdp)
+        if (local->localAddress().protocol() == session.peer.protocol() && isTrusted(session.peer))
+            socket = local.get();
+    socket->writeDatagram(packet, session.peer, session.updatePort);
 }
 
 void OscRemoteServer::playerChanged()
@@ -382,6 +555,18 @@ void OscRemoteServer::pushUpdates()
     const QByteArray packet = OscReplies::update(state);
     for (const OscSession& session : m_sessions.subscribers())
         sendTo(session, packet);
+}
+
+void OscRemoteServer::housekeeping()
+{
+    m_sessions.expire();
+    const MonotonicClock::Duration now = m_clock.now();
+    QList<QTcpSocket*> late;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
+        if (!it->fromThisMachine && !it->hasConnected && now - it->openedAt > strangerGrace)
+            late.append(it.key());
+    for (QTcpSocket* socket : late)
+        dropConnection(socket, QStringLiteral("dropped: no /connect within %1 s").arg(strangerGrace.count()));
 }
 
 } // namespace quorvel

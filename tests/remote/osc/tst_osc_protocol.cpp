@@ -1,7 +1,9 @@
 // The OSC protocol without sockets: what each address asks for, the wire form through liblo with
 // malformed and oversized packets, SLIP framing, and where the server may listen.
 #include "OscAddressMap.h"
+#include "OscLogText.h"
 #include "OscMessage.h"
+#include "OscPatternMatcher.h"
 #include "OscServerConfiguration.h"
 #include "SlipFrameDecoder.h"
 
@@ -329,6 +331,87 @@ private slots:
 
         reread.setValue("remote/osc/port", "99999");
         QCOMPARE(OscServerConfiguration::load(reread).port, quint16(53000));
+    }
+
+    // OSC address patterns, as the matcher reads them. The last rows are the patterns that made a
+    // backtracking matcher try every split of the address: they are answered as quickly as any.
+    void patternsMatch_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<bool>("matches"); // unreadable patterns match nothing
+
+        QTest::newRow("literal") << QByteArray("/go") << QByteArray("/go") << true;
+        QTest::newRow("literal, longer address") << QByteArray("/go") << QByteArray("/gone") << false;
+        QTest::newRow("question mark") << QByteArray("/g?") << QByteArray("/go") << true;
+        QTest::newRow("question mark is one character") << QByteArray("/g?") << QByteArray("/gone") << false;
+        QTest::newRow("question mark is not a slash") << QByteArray("/cue?x") << QByteArray("/cue/x") << false;
+        QTest::newRow("star, empty run") << QByteArray("/go*") << QByteArray("/go") << true;
+        QTest::newRow("star, long run") << QByteArray("/quorvel/toggle*") << QByteArray("/quorvel/togglePlayback") << true;
+        QTest::newRow("star stops at a slash") << QByteArray("/*") << QByteArray("/quorvel/togglePlayback") << false;
+        QTest::newRow("star per part") << QByteArray("/*/*") << QByteArray("/quorvel/togglePlayback") << true;
+        QTest::newRow("stars in a row") << QByteArray("/q***l/t*") << QByteArray("/quorvel/togglePlayback") << true;
+        QTest::newRow("star then a literal") << QByteArray("/*k") << QByteArray("/playback") << true;
+        QTest::newRow("class") << QByteArray("/g[aeiou]") << QByteArray("/go") << true;
+        QTest::newRow("class, no member") << QByteArray("/g[aei]") << QByteArray("/go") << false;
+        QTest::newRow("range") << QByteArray("/cue/[0-9]/start") << QByteArray("/cue/7/start") << true;
+        QTest::newRow("negated class") << QByteArray("/g[!o]") << QByteArray("/go") << false;
+        QTest::newRow("negated class, other") << QByteArray("/g[!a]") << QByteArray("/go") << true;
+        QTest::newRow("negated class is not a slash") << QByteArray("/a[!x]b") << QByteArray("/a/b") << false;
+        QTest::newRow("dash at the end") << QByteArray("/a[x-]") << QByteArray("/a-") << true;
+        QTest::newRow("choices") << QByteArray("/{go,stop}") << QByteArray("/stop") << true;
+        QTest::newRow("choices, none") << QByteArray("/{go,stop}") << QByteArray("/pause") << false;
+        QTest::newRow("choices, prefix of another") << QByteArray("/{g,go}ne") << QByteArray("/gone") << true;
+        QTest::newRow("choices then star") << QByteArray("/{fade,master}/*") << QByteArray("/fade/in") << true;
+        QTest::newRow("unclosed class") << QByteArray("/go[") << QByteArray("/go[") << false;
+        QTest::newRow("unclosed choice") << QByteArray("/{go") << QByteArray("/go") << false;
+        QTest::newRow("too long")
+            << QByteArray("/") + QByteArray(OscPatternMatcher::maximumLength, '*') << QByteArray("/go") << false;
+        QByteArray hostile = "/";
+        for (int i = 0; i < 12; ++i)
+            hostile += "*[!#]";
+        QTest::newRow("twelve stars, no match") << hostile + "#" << QByteArray("/quorvel/nextCueAndStop") << false;
+        QTest::newRow("twelve stars, a match") << hostile << QByteArray("/quorvel/nextCueAndStop") << false;
+        QTest::newRow("twelve stars in a long part") << hostile << QByteArray("/abcdefghijklmnopqrstuvwxyz0123456789")
+                                                     << true;
+    }
+
+    void patternsMatch()
+    {
+        QFETCH(QByteArray, pattern);
+        QFETCH(QByteArray, address);
+        QFETCH(bool, matches);
+
+        const std::optional<OscPatternMatcher> matcher = OscPatternMatcher::compile(pattern);
+        QCOMPARE(matcher && matcher->matches(address), matches);
+    }
+
+    // What a sender controls reaches the log on one line, quoted, with nothing a terminal acts on.
+    void senderTextIsQuoted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+
+        QTest::newRow("plain") << "/go" << "\"/go\"";
+        QTest::newRow("a forged line")
+            << "/x\nquorvel.remote.osc: OSC udp 127.0.0.1:4242: /panic -> panic: performed"
+            << "\"/x\\nquorvel.remote.osc: OSC udp 127.0.0.1:4242: /panic -> panic: performed\"";
+        QTest::newRow("a terminal escape") << "/\x1b[2J\x1b]0;title\x07" << "\"/\\u{1b}[2J\\u{1b}]0;title\\u{7}\"";
+        QTest::newRow("quotes and backslashes") << "/a\"b\\c" << "\"/a\\\"b\\\\c\"";
+        QTest::newRow("carriage return and tab") << "/a\rb\tc" << "\"/a\\rb\\tc\"";
+        QTest::newRow("a C1 control") << QString("/a") + QChar(0x9b) + "2J" << "\"/a\\u{9b}2J\"";
+        QTest::newRow("a line separator") << QString("/a") + QChar(0x2028) << "\"/a\\u{2028}\"";
+        QTest::newRow("a direction override") << QString("/a") + QChar(0x202e) + "og" << "\"/a\\u{202e}og\"";
+        QTest::newRow("Japanese") << "/再生" << "\"/再生\"";
+        QTest::newRow("cut when long") << QString(200, 'x')
+                                       << "\"" + QString(OscLogText::maximumCharacters, 'x') + "\"…";
+    }
+
+    void senderTextIsQuoted()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        QCOMPARE(OscLogText::quoted(text), logged);
     }
 };
 

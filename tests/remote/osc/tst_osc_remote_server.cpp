@@ -9,6 +9,7 @@
 #include "NoOutputDevices.h"
 #include "OfflineBackend.h"
 #include "OscMessage.h"
+#include "OscPasscodeGuard.h"
 #include "OscRemoteServer.h"
 #include "PlaybackCommandCore.h"
 #include "PlaybackSession.h"
@@ -27,7 +28,12 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
+#include <QtEndian>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace quorvel;
 using namespace quorvel::audio;
@@ -63,13 +69,15 @@ struct Rig {
 // A sender: UDP from a chosen local address, or TCP with SLIP frames.
 class Client {
 public:
-    Client(bool tcp, const QHostAddress& from, quint16 serverPort)
+    // `to`: the server's address as this sender writes to it (this machine's 127.0.0.1 unless said).
+    Client(bool tcp, const QHostAddress& from, quint16 serverPort, const QHostAddress& to = QHostAddress::LocalHost)
         : m_tcp(tcp)
         , m_port(serverPort)
+        , m_to(to)
     {
         if (tcp) {
             m_stream.bind(from);
-            m_stream.connectToHost(QHostAddress::LocalHost, serverPort);
+            m_stream.connectToHost(to, serverPort);
             connected = m_stream.waitForConnected(5000);
             QObject::connect(&m_stream, &QTcpSocket::readyRead, [this] {
                 for (const QByteArray& frame : m_frames.feed(m_stream.readAll()))
@@ -90,7 +98,7 @@ public:
             m_stream.write(SlipFrameDecoder::encode(packet));
             m_stream.flush();
         } else {
-            m_datagrams.writeDatagram(packet, QHostAddress::LocalHost, m_port);
+            m_datagrams.writeDatagram(packet, m_to, m_port);
         }
     }
 
@@ -118,6 +126,9 @@ public:
         return {};
     }
 
+    // Whether the TCP connection is still open.
+    bool isOpen() const { return m_stream.state() == QAbstractSocket::ConnectedState; }
+
     QList<OscMessage> received;
     bool connected = false;
 
@@ -130,6 +141,7 @@ private:
 
     bool m_tcp;
     quint16 m_port;
+    QHostAddress m_to;
     QUdpSocket m_datagrams;
     QTcpSocket m_stream;
     SlipFrameDecoder m_frames{OscPackets::maximumPacketSize};
@@ -147,6 +159,52 @@ QJsonObject statusReply(const QString& status, const QJsonValue& data)
 
 const QHostAddress localHost(QHostAddress::LocalHost);
 const QHostAddress otherLocal(QStringLiteral("127.0.0.2"));
+
+// Every log message written while it lives, one entry per message.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            s_current->lines.append(text);
+        });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+
+    QString joined() const { return lines.join('\n'); }
+
+    QStringList lines;
+
+private:
+    static inline LogCapture* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// A 16-byte message no address answers: "/nothing" with an empty type tag.
+const QByteArray junk("/nothing\0\0\0\0,\0\0\0", 16);
+
+// A bundle of 32 messages whose address pattern has twelve stars before a character no address
+// holds: a matcher that backtracks tries every split of every address.
+QByteArray patternBundle()
+{
+    QByteArray address = "/";
+    for (int i = 0; i < 12; ++i)
+        address += "*[!#]";
+    address += "#";
+    const QByteArray message = OscPackets::encode(OscMessage{QString::fromLatin1(address), {}});
+    QByteArray packet("#bundle\0", 8);
+    packet += QByteArray(7, '\0') + '\1';
+    for (int i = 0; i < OscPackets::maximumMessagesPerPacket; ++i) {
+        const quint32 size = qToBigEndian(quint32(message.size()));
+        packet += QByteArray(reinterpret_cast<const char*>(&size), 4) + message;
+    }
+    return packet;
+}
 
 } // namespace
 
@@ -437,9 +495,11 @@ private slots:
         qInstallMessageHandler(previous);
         const QString logged = log.join('\n');
         QVERIFY2(logged.contains(QStringLiteral("%1 127.0.0.2:").arg(tcp ? "tcp" : "udp")), qPrintable(logged));
-        QVERIFY2(logged.contains("/quorvel/togglePlayback refused"), qPrintable(logged));
+        // Over UDP a stranger's packet is dropped unread; over TCP it is read to be answered.
+        QVERIFY2(logged.contains(tcp ? "\"/quorvel/togglePlayback\" refused" : "a packet refused: no session"),
+                 qPrintable(logged));
         QVERIFY2(logged.contains("/connect refused"), qPrintable(logged));
-        QVERIFY2(logged.contains(QRegularExpression("udp 127\\.0\\.0\\.1:\\d+: /quorvel/cueAndStop -> cueAndStop")),
+        QVERIFY2(logged.contains(QRegularExpression("udp 127\\.0\\.0\\.1:\\d+: \"/quorvel/cueAndStop\" -> cueAndStop")),
                  qPrintable(logged));
         QVERIFY(!logged.contains("1357"));
         if (!passcode.isEmpty())
@@ -506,6 +566,228 @@ private slots:
         QCOMPARE(client.nextJson("/reply/quorvel/cueAndPlay"), commandReply("cueAndPlay", "performed"));
         QVERIFY(client.received.isEmpty());
         QCOMPARE(rig.player.playbackStatus(), PlaybackStatus::playing);
+    }
+
+    // A burst of datagrams from another host, beyond what one turn reads, never stops the server
+    // reading its socket; meanwhile this machine's GO, on a socket of its own, is served.
+    void burstsNeverStopTheReading_data()
+    {
+        QTest::addColumn<int>("burst");
+        QTest::newRow("64") << 64;
+        QTest::newRow("65") << 65;
+        QTest::newRow("1000") << 1000;
+    }
+
+    void burstsNeverStopTheReading()
+    {
+        QFETCH(int, burst);
+        Rig rig(m_package);
+        QVERIFY(rig.opened);
+        QCOMPARE(rig.server.listen(OscServerConfiguration{true, "0.0.0.0", 0, "2468"}), std::nullopt);
+        // Written to 127.0.0.2, which only the socket on every address receives.
+        Client foreign(false, otherLocal, rig.server.port(), otherLocal);
+        Client local(false, localHost, rig.server.port());
+        QVERIFY(foreign.connected && local.connected);
+
+        for (int i = 0; i < burst; ++i)
+            foreign.sendRaw(junk);
+        local.send("/replies", {OscArgument::integer(1)});
+        local.send("/quorvel/togglePlayback");
+        QCOMPARE(local.nextJson("/reply/quorvel/togglePlayback"), commandReply("togglePlayback", "performed"));
+        QCOMPARE(rig.player.playbackStatus(), PlaybackStatus::playing);
+
+        // The foreign host is still read: its /connect gets through once the kernel has room for it
+        // again (a burst larger than the socket's queue loses its tail, and maybe a datagram after it).
+        QJsonObject reply;
+        for (int attempt = 0; attempt < 20 && reply.isEmpty(); ++attempt) {
+            foreign.send("/connect", {OscArgument::string("2468")});
+            QDeadlineTimer deadline(250);
+            while (foreign.received.isEmpty() && !deadline.hasExpired())
+                QTest::qWait(5);
+            if (!foreign.received.isEmpty())
+                reply = foreign.nextJson("/reply/connect");
+        }
+        QCOMPARE(reply, statusReply("ok", "connected"));
+        foreign.send("/replies", {OscArgument::integer(1)});
+        foreign.send("/quorvel/togglePlayback");
+        QCOMPARE(foreign.nextJson("/reply/quorvel/togglePlayback"), commandReply("togglePlayback", "performed"));
+        QCOMPARE(rig.player.playbackStatus(), PlaybackStatus::paused);
+    }
+
+    // The bundle of costly patterns: a stranger's is refused before any address is read; a
+    // trusted sender's is answered message by message, and the next GO still fires.
+    void costlyPatternsAreCheap_data()
+    {
+        QTest::addColumn<bool>("tcp");
+        QTest::newRow("udp") << false;
+        QTest::newRow("tcp") << true;
+    }
+
+    void costlyPatternsAreCheap()
+    {
+        QFETCH(bool, tcp);
+        LogCapture log;
+        Rig rig(m_package);
+        QVERIFY(rig.opened);
+        QCOMPARE(rig.server.listen(loopback("2468")), std::nullopt);
+        Client foreign(tcp, otherLocal, rig.server.port());
+        Client local(tcp, localHost, rig.server.port());
+        QVERIFY(foreign.connected && local.connected);
+
+        foreign.sendRaw(patternBundle());
+        local.send("/replies", {OscArgument::integer(1)});
+        QCOMPARE(local.nextJson("/reply/replies"), statusReply("ok", true));
+        QVERIFY2(!log.joined().contains("no address matches"), qPrintable(log.joined()));
+        QVERIFY2(log.joined().contains("refused"), qPrintable(log.joined()));
+
+        local.sendRaw(patternBundle());
+        for (int i = 0; i < OscPackets::maximumMessagesPerPacket; ++i)
+            QCOMPARE(local.next().arguments.value(0).text.contains("no address matches the pattern"), true);
+        local.send("/quorvel/togglePlayback");
+        QCOMPARE(local.nextJson("/reply/quorvel/togglePlayback"), commandReply("togglePlayback", "performed"));
+    }
+
+    // What a sender puts in an address reaches the log quoted, on the line of its own message.
+    void senderTextCannotForgeLogLines()
+    {
+        LogCapture log;
+        Rig rig(m_package);
+        QVERIFY(rig.opened);
+        QCOMPARE(rig.server.listen(loopback()), std::nullopt);
+        Client local(false, localHost, rig.server.port());
+        local.send("/replies", {OscArgument::integer(1)});
+        QCOMPARE(local.next().address, QStringLiteral("/reply/replies"));
+        local.send("/x\nquorvel.remote.osc: OSC udp 127.0.0.1:4242: /panic -> panic: performed");
+        local.send("/go\x1b[2J\x1b]0;owned\x07");
+        QCOMPARE(local.nextJson("/reply/x\nquorvel.remote.osc: OSC udp 127.0.0.1:4242: /panic -> panic: performed")
+                     .value("status")
+                     .toString(),
+                 QStringLiteral("error"));
+        QCOMPARE(local.next().address.left(4), QStringLiteral("/rep"));
+
+        for (const QString& line : log.lines) {
+            QVERIFY2(!line.contains('\n') && !line.contains(QChar(0x1b)) && !line.contains(QChar(0x07)), qPrintable(line));
+            QVERIFY2(!line.startsWith("OSC udp 127.0.0.1:4242"), qPrintable(line));
+        }
+        QVERIFY2(log.joined().contains("\"/x\\nquorvel.remote.osc: OSC udp 127.0.0.1:4242: /panic -> panic: performed\""),
+                 qPrintable(log.joined()));
+        QVERIFY2(log.joined().contains("\"/go\\u{1b}[2J\\u{1b}]0;owned\\u{7}\""), qPrintable(log.joined()));
+    }
+
+    // Wrong passcodes lock their host out for longer and longer, the right one too while it lasts;
+    // a sender on this machine is never slowed down.
+    void passcodeGuessesAreSlowedDown_data()
+    {
+        QTest::addColumn<bool>("tcp");
+        QTest::newRow("udp") << false;
+        QTest::newRow("tcp") << true;
+    }
+
+    void passcodeGuessesAreSlowedDown()
+    {
+        QFETCH(bool, tcp);
+        LogCapture log;
+        Rig rig(m_package);
+        QVERIFY(rig.opened);
+        QCOMPARE(rig.server.listen(loopback("2468")), std::nullopt);
+        Client foreign(tcp, otherLocal, rig.server.port());
+        Client local(false, localHost, rig.server.port());
+        QVERIFY(foreign.connected && local.connected);
+        const auto connect = [&](const QString& passcode) {
+            foreign.send("/connect", {OscArgument::string(passcode)});
+            return foreign.nextJson("/reply/connect").value("data").toString();
+        };
+        const auto barrier = [&] {
+            local.send("/replies", {OscArgument::integer(1)});
+            return local.next().address == QStringLiteral("/reply/replies");
+        };
+
+        for (int i = 0; i < OscPasscodeGuard::freeAttempts; ++i)
+            QCOMPARE(connect("0000"), QStringLiteral("wrong passcode"));
+        QCOMPARE(connect("0000"), QStringLiteral("wrong passcode; try again in 1 s"));
+        // Locked out: the right passcode is not read (and over UDP not answered).
+        foreign.send("/connect", {OscArgument::string("2468")});
+        if (tcp)
+            QCOMPARE(foreign.nextJson("/reply/connect").value("data").toString(),
+                     QStringLiteral("too many wrong passcodes; try again in 1 s"));
+        QVERIFY(barrier());
+        QVERIFY(foreign.received.isEmpty());
+        foreign.send("/quorvel/togglePlayback");
+        QVERIFY(barrier());
+        QCOMPARE(rig.player.playbackStatus(), PlaybackStatus::stopped);
+
+        rig.clock.advance(std::chrono::seconds(1));
+        QCOMPARE(connect("1111"), QStringLiteral("wrong passcode; try again in 2 s"));
+        rig.clock.advance(std::chrono::seconds(2));
+        QCOMPARE(connect("2222"), QStringLiteral("wrong passcode; try again in 4 s"));
+        rig.clock.advance(std::chrono::seconds(4));
+        QCOMPARE(connect("2468"), QStringLiteral("connected"));
+        foreign.send("/replies", {OscArgument::integer(1)});
+        foreign.send("/quorvel/togglePlayback");
+        QCOMPARE(foreign.nextJson("/reply/quorvel/togglePlayback"), commandReply("togglePlayback", "performed"));
+
+        // This machine guesses as often as it likes.
+        for (int i = 0; i < 10; ++i) {
+            local.send("/connect", {OscArgument::string("0000")});
+            QCOMPARE(local.nextJson("/reply/connect").value("data").toString(), QStringLiteral("wrong passcode"));
+        }
+        local.send("/quorvel/togglePlayback");
+        QCOMPARE(local.nextJson("/reply/quorvel/togglePlayback"), commandReply("togglePlayback", "performed"));
+        QVERIFY2(log.joined().contains("locked out for 1 s"), qPrintable(log.joined()));
+        QVERIFY(!log.joined().contains("2468"));
+    }
+
+    // Connections from another host that never connect hold only some of the slots and are
+    // dropped after a few seconds; this machine's controller always gets in.
+    void idleStrangersCannotHoldTheSlots()
+    {
+        Rig rig(m_package);
+        QVERIFY(rig.opened);
+        QCOMPARE(rig.server.listen(OscServerConfiguration{true, "0.0.0.0", 0, "2468"}), std::nullopt);
+        std::vector<std::unique_ptr<Client>> strangers;
+        for (int i = 0; i < OscRemoteServer::maximumTcpConnections; ++i) {
+            strangers.push_back(std::make_unique<Client>(true, otherLocal, rig.server.port(), otherLocal));
+            QVERIFY(strangers.back()->connected);
+        }
+        const auto open = [&] {
+            return std::count_if(strangers.begin(), strangers.end(), [](const auto& c) { return c->isOpen(); });
+        };
+        QTRY_COMPARE(open(), OscRemoteServer::maximumStrangerConnections);
+
+        // One of them connects and is no stranger any more.
+        Client* const connecting
+            = std::find_if(strangers.begin(), strangers.end(), [](const auto& c) { return c->isOpen(); })->get();
+        connecting->send("/connect", {OscArgument::string("2468")});
+        QCOMPARE(connecting->nextJson("/reply/connect"), statusReply("ok", "connected"));
+        for (int i = 0; i < 8; ++i) {
+            Client local(true, localHost, rig.server.port());
+            QVERIFY(local.connected);
+            local.send("/quorvel/cueAndStop");
+            QCOMPARE(local.nextJson("/reply/quorvel/cueAndStop"), commandReply("cueAndStop", "performed"));
+        }
+
+        rig.clock.advance(OscRemoteServer::strangerGrace + std::chrono::seconds(1));
+        QTRY_COMPARE(open(), 1);
+        QVERIFY(connecting->isOpen());
+        connecting->send("/quorvel/togglePlayback");
+        QCOMPARE(connecting->nextJson("/reply/quorvel/togglePlayback"), commandReply("togglePlayback", "performed"));
+    }
+
+    // Over IPv6, listening on every address: ::1 is this machine, served on a socket of its own.
+    void ipv6LoopbackIsThisMachine()
+    {
+        Rig rig(m_package);
+        QVERIFY(rig.opened);
+        if (rig.server.listen(OscServerConfiguration{true, "::", 0, "2468"}))
+            QSKIP("this machine has no IPv6");
+        for (const bool tcp : {false, true}) {
+            Client local(tcp, QHostAddress(QHostAddress::LocalHostIPv6), rig.server.port(),
+                         QHostAddress(QHostAddress::LocalHostIPv6));
+            QVERIFY(local.connected);
+            local.send("/replies", {OscArgument::integer(1)});
+            local.send("/quorvel/cueAndPlay");
+            QCOMPARE(local.nextJson("/reply/quorvel/cueAndPlay"), commandReply("cueAndPlay", "performed"));
+        }
     }
 };
 
