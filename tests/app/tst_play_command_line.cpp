@@ -311,7 +311,7 @@ private slots:
         process.terminate();
         QVERIFY(process.waitForFinished(20000));
         err += process.readAllStandardError();
-        QVERIFY2(err.contains("/quorvel/togglePlayback -> togglePlayback: performed"), err.constData());
+        QVERIFY2(err.contains("\"/quorvel/togglePlayback\" -> togglePlayback: performed"), err.constData());
     }
 
     void refusesWhatItCannotUse_data()

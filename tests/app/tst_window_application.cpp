@@ -358,7 +358,7 @@ private slots:
         QVERIFY(application.waitForFinished(30000));
         const QByteArray log = application.readAllStandardError();
         if (source == "osc")
-            QVERIFY(log.contains("/quorvel/togglePlayback -> togglePlayback: performed"));
+            QVERIFY2(log.contains("\"/quorvel/togglePlayback\" -> togglePlayback: performed"), log.constData());
         if (source == "midi")
             QVERIFY2(log.contains("togglePlayback -> performed"), log.constData());
     }
