@@ -185,6 +185,50 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
+// A second host: a network namespace of its own joined to this one by a veth pair, with an IPv4
+// and an IPv6 address on each side. Made by the test (it needs root and iproute2), removed after.
+class SecondHost {
+public:
+    SecondHost()
+    {
+        const QString id = QString::number(QCoreApplication::applicationPid() % 200 + 20);
+        m_namespace = "quorvel-osc-" + id;
+        const QString here = "qvo" + id + "h";
+        const QString there = "qvo" + id + "s";
+        hostIPv4 = "10.231." + id + ".1";
+        strangerIPv4 = "10.231." + id + ".2";
+        hostIPv6 = "fd31:" + id + "::1";
+        strangerIPv6 = "fd31:" + id + "::2";
+        ip({"netns", "del", m_namespace}, true);
+        ready = ip({"netns", "add", m_namespace}) && ip({"link", "add", here, "type", "veth", "peer", "name", there})
+            && ip({"link", "set", there, "netns", m_namespace}) && ip({"addr", "add", hostIPv4 + "/24", "dev", here})
+            && ip({"-6", "addr", "add", hostIPv6 + "/64", "dev", here, "nodad"}) && ip({"link", "set", here, "up"})
+            && inside({"ip", "addr", "add", strangerIPv4 + "/24", "dev", there})
+            && inside({"ip", "-6", "addr", "add", strangerIPv6 + "/64", "dev", there, "nodad"})
+            && inside({"ip", "link", "set", there, "up"}) && inside({"ip", "link", "set", "lo", "up"});
+    }
+    ~SecondHost() { ip({"netns", "del", m_namespace}, true); }
+
+    // `program` run on the second host.
+    QStringList command(const QStringList& program) const { return QStringList{"netns", "exec", m_namespace} + program; }
+
+    bool ready = false;
+    QString hostIPv4, strangerIPv4, hostIPv6, strangerIPv6;
+
+private:
+    static bool ip(const QStringList& arguments, bool mayFail = false)
+    {
+        QProcess process;
+        process.start(QStringLiteral("ip"), arguments);
+        const bool ok = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        return ok || mayFail;
+    }
+    bool inside(const QStringList& program) const { return ip(command(program)); }
+
+    QString m_namespace;
+};
+
+
 // A 16-byte message no address answers: "/nothing" with an empty type tag.
 const QByteArray junk("/nothing\0\0\0\0,\0\0\0", 16);
 
@@ -788,6 +832,40 @@ private slots:
             local.send("/quorvel/cueAndPlay");
             QCOMPARE(local.nextJson("/reply/quorvel/cueAndPlay"), commandReply("cueAndPlay", "performed"));
         }
+    }
+
+    // A sender on another host, over IPv4 and IPv6: nothing it sends is read or answered until it
+    // connects; a wrong passcode is answered; then its commands fire.
+    void strangersOnAnotherHost_data()
+    {
+        QTest::addColumn<bool>("ipv6");
+        QTest::newRow("IPv4") << false;
+        QTest::newRow("IPv6") << true;
+    }
+
+    void strangersOnAnotherHost()
+    {
+        QFETCH(bool, ipv6);
+        if (QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+            QSKIP("needs iproute2 and python3");
+        SecondHost host;
+        if (!host.ready)
+            QSKIP("cannot make a network namespace here (needs root)");
+        Rig rig(m_package);
+        QVERIFY(rig.opened);
+        QCOMPARE(rig.server.listen(OscServerConfiguration{true, ipv6 ? "::" : "0.0.0.0", 0, "2468"}), std::nullopt);
+
+        QProcess stranger;
+        stranger.start(QStringLiteral("ip"),
+                       host.command({"python3", QStringLiteral(OSC_STRANGER_SCRIPT), ipv6 ? host.hostIPv6 : host.hostIPv4,
+                                     QString::number(rig.server.port()), "/replies=1", "/quorvel/togglePlayback",
+                                     "/connect=1357", "/connect=2468", "/replies=1", "/quorvel/togglePlayback"}));
+        QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(QString::fromUtf8(stranger.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+                 (QStringList{"-", "-", "wrong passcode", "connected", "True",
+                              "{'command': 'togglePlayback', 'outcome': 'performed'}"}));
+        QCOMPARE(rig.player.playbackStatus(), PlaybackStatus::playing);
     }
 };
 
