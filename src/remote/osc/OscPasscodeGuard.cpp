@@ -9,16 +9,27 @@ OscPasscodeGuard::OscPasscodeGuard(const MonotonicClock& clock)
 {
 }
 
-MonotonicClock::Duration OscPasscodeGuard::remainingLockOut(const QHostAddress& host) const
+QHostAddress OscPasscodeGuard::hostOf(const QHostAddress& address)
 {
-    const auto found = m_hosts.constFind(host);
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return address;
+    Q_IPV6ADDR bytes = address.toIPv6Address();
+    for (int i = 8; i < 16; ++i)
+        bytes[i] = 0;
+    return QHostAddress(bytes);
+}
+
+MonotonicClock::Duration OscPasscodeGuard::remainingLockOut(const QHostAddress& address) const
+{
+    const auto found = m_hosts.constFind(hostOf(address));
     if (found == m_hosts.cend())
         return {};
     return std::max(MonotonicClock::Duration{}, found->lockedUntil - m_clock.now());
 }
 
-MonotonicClock::Duration OscPasscodeGuard::recordFailure(const QHostAddress& host)
+MonotonicClock::Duration OscPasscodeGuard::recordFailure(const QHostAddress& address)
 {
+    const QHostAddress host = hostOf(address);
     const MonotonicClock::Duration now = m_clock.now();
     if (!m_hosts.contains(host) && m_hosts.size() >= maximumHosts) {
         forgetOld();
@@ -45,14 +56,14 @@ MonotonicClock::Duration OscPasscodeGuard::recordFailure(const QHostAddress& hos
     return wait;
 }
 
-void OscPasscodeGuard::recordSuccess(const QHostAddress& host)
+void OscPasscodeGuard::recordSuccess(const QHostAddress& address)
 {
-    m_hosts.remove(host);
+    m_hosts.remove(hostOf(address));
 }
 
-int OscPasscodeGuard::failures(const QHostAddress& host) const
+int OscPasscodeGuard::failures(const QHostAddress& address) const
 {
-    return m_hosts.value(host).failures;
+    return m_hosts.value(hostOf(address)).failures;
 }
 
 void OscPasscodeGuard::forgetOld()

@@ -12,7 +12,8 @@ namespace quorvel {
 // Slows down a host that guesses the passcode: after `freeAttempts` wrong passcodes in a row it is
 // locked out for a second, and each further wrong passcode doubles the wait, up to
 // `longestLockOut`. While locked out, its /connect is refused unread, the right passcode too. A
-// right passcode clears its record; a record with no failure for `forgetAfter` is dropped.
+// right passcode clears its record; a record with no failure for `forgetAfter` is dropped. An
+// IPv6 host counts by its /64 network, which one machine can fill with addresses of its own.
 // Bounded in size, so that a sweep of addresses cannot make it grow. Main thread only.
 class OscPasscodeGuard {
 public:
@@ -42,6 +43,7 @@ private:
     };
 
     void forgetOld();
+    static QHostAddress hostOf(const QHostAddress& address);
 
     const MonotonicClock& m_clock;
     QHash<QHostAddress, Record> m_hosts;

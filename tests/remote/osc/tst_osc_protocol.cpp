@@ -2,7 +2,9 @@
 // malformed and oversized packets, SLIP framing, and where the server may listen.
 #include "OscAddressMap.h"
 #include "OscLogText.h"
+#include "ManualClock.h"
 #include "OscMessage.h"
+#include "OscPasscodeGuard.h"
 #include "OscPatternMatcher.h"
 #include "OscServerConfiguration.h"
 #include "SlipFrameDecoder.h"
@@ -412,6 +414,42 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, logged);
         QCOMPARE(OscLogText::quoted(text), logged);
+    }
+
+    // Wrong passcodes: three free, then 1 s, doubling to a minute; one host's record is not
+    // another's, but an IPv6 host's whole /64 is one; a success or a long quiet starts afresh.
+    void passcodeGuardLocksOutLongerAndLonger()
+    {
+        using std::chrono::seconds;
+        ManualClock clock;
+        OscPasscodeGuard guard(clock);
+        const QHostAddress host("10.0.0.5");
+        QList<qint64> waits;
+        for (int i = 0; i < 12; ++i) {
+            waits.append(std::chrono::duration_cast<seconds>(guard.recordFailure(host)).count());
+            // Locked out just so long, then free again.
+            clock.advance(std::chrono::duration_cast<std::chrono::milliseconds>(guard.remainingLockOut(host)));
+            QCOMPARE(guard.remainingLockOut(host).count(), 0);
+        }
+        QCOMPARE(waits, (QList<qint64>{0, 0, 0, 1, 2, 4, 8, 16, 32, 60, 60, 60}));
+        QCOMPARE(guard.remainingLockOut(QHostAddress("10.0.0.6")).count(), 0);
+
+        guard.recordFailure(host);
+        QVERIFY(guard.remainingLockOut(host).count() > 0);
+        guard.recordSuccess(host);
+        QCOMPARE(guard.remainingLockOut(host).count(), 0);
+        QCOMPARE(std::chrono::duration_cast<seconds>(guard.recordFailure(host)).count(), 0);
+
+        const QHostAddress first("fd00:1:2:3::10");
+        const QHostAddress sameNetwork("fd00:1:2:3:ffff::99");
+        for (int i = 0; i < OscPasscodeGuard::freeAttempts; ++i)
+            guard.recordFailure(i % 2 ? first : sameNetwork);
+        QCOMPARE(std::chrono::duration_cast<seconds>(guard.recordFailure(first)).count(), 1);
+        QVERIFY(guard.remainingLockOut(sameNetwork).count() > 0);
+        QCOMPARE(guard.remainingLockOut(QHostAddress("fd00:1:2:4::10")).count(), 0);
+
+        clock.advance(OscPasscodeGuard::forgetAfter + seconds(1));
+        QCOMPARE(std::chrono::duration_cast<seconds>(guard.recordFailure(first)).count(), 0);
     }
 };
 
