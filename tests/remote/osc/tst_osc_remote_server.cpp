@@ -281,6 +281,14 @@ private:
         return OscServerConfiguration{true, QStringLiteral("127.0.0.1"), 0, passcode};
     }
 
+    // One row per transport, for the tests that read the column "tcp".
+    static void transports()
+    {
+        QTest::addColumn<bool>("tcp");
+        QTest::newRow("udp") << false;
+        QTest::newRow("tcp") << true;
+    }
+
 private slots:
     void initTestCase() { QVERIFY(writeShow()); }
 
@@ -366,9 +374,7 @@ private slots:
     // UDP senders are answered once they ask; TCP senders always. Each kind of answer.
     void repliesSayWhatBecameOfEachMessage_data()
     {
-        QTest::addColumn<bool>("tcp");
-        QTest::newRow("udp") << false;
-        QTest::newRow("tcp") << true;
+        transports();
     }
 
     void repliesSayWhatBecameOfEachMessage()
@@ -415,9 +421,7 @@ private slots:
     // A subscriber gets the state at once, then every change, whoever made it.
     void updatesFollowThePlayer_data()
     {
-        QTest::addColumn<bool>("tcp");
-        QTest::newRow("udp") << false;
-        QTest::newRow("tcp") << true;
+        transports();
     }
 
     void updatesFollowThePlayer()
@@ -662,9 +666,7 @@ private slots:
     // trusted sender's is answered message by message, and the next GO still fires.
     void costlyPatternsAreCheap_data()
     {
-        QTest::addColumn<bool>("tcp");
-        QTest::newRow("udp") << false;
-        QTest::newRow("tcp") << true;
+        transports();
     }
 
     void costlyPatternsAreCheap()
@@ -722,9 +724,7 @@ private slots:
     // a sender on this machine is never slowed down.
     void passcodeGuessesAreSlowedDown_data()
     {
-        QTest::addColumn<bool>("tcp");
-        QTest::newRow("udp") << false;
-        QTest::newRow("tcp") << true;
+        transports();
     }
 
     void passcodeGuessesAreSlowedDown()
