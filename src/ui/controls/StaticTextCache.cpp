@@ -1,4 +1,5 @@
 #include "StaticTextCache.h"
+#include "TextElision.h"
 
 #include <QPainter>
 #include <QPointF>
@@ -59,6 +60,11 @@ void StaticTextCache::draw(QPainter& painter, const QPointF& baselineStart, cons
 void StaticTextCache::drawElided(QPainter& painter, const QPointF& baselineStart, const QString& text,
                                  double maximumWidth)
 {
+    // A text that fits is drawn whole, whatever fraction of a pixel it fits by.
+    if (TextElision::fits(m_metrics, text, maximumWidth)) {
+        draw(painter, baselineStart, text);
+        return;
+    }
     // Widths differ by fractions of a pixel as a column is resized; whole pixels keep one entry.
     const ElidedKey key{text, int(std::floor(maximumWidth))};
     auto found = m_elided.constFind(key);
