@@ -414,6 +414,7 @@ private slots:
         QVERIFY(silent(run(0.2)));
 
         QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(editor.preview().isPlaying());
         left = run(2.5);
         QVERIFY(!editor.preview().isPlaying());
         const auto first = std::find_if(left.begin(), left.end(), [](float v) { return v != 0.0f; });
