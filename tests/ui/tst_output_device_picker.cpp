@@ -178,7 +178,8 @@ private slots:
         OutputDevicePicker& picker = panel.devicePicker();
         // Clicked once (as an operator would before a slip), then stepped from "stage" toward "booth".
         emit picker.activated(picker.findData(QStringLiteral("stage")));
-        QTRY_COMPARE(rig.player.selectedOutputDeviceUID(), QStringLiteral("stage"));
+        QTRY_VERIFY(!rig.player.isSelectingOutputDevice());
+        QCOMPARE(rig.player.selectedOutputDeviceUID(), QStringLiteral("stage"));
         picker.setFocus();
         QVERIFY(picker.hasFocus());
         QSignalSpy chosen(&picker, &OutputDevicePicker::deviceChosen);

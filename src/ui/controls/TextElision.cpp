@@ -14,7 +14,12 @@ constexpr double fitTolerance = 1e-3;
 
 bool TextElision::fits(const QFontMetricsF& metrics, const QString& text, double width)
 {
-    return metrics.horizontalAdvance(text) <= width + fitTolerance;
+    return fits(metrics.horizontalAdvance(text), width);
+}
+
+bool TextElision::fits(double advance, double width)
+{
+    return advance <= width + fitTolerance;
 }
 
 QString TextElision::elided(const QFontMetricsF& metrics, const QString& text, double width)

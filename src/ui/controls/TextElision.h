@@ -14,6 +14,8 @@ public:
     static QString elided(const QFontMetricsF& metrics, const QString& text, double width);
     // Whether `text` fits `width` whole.
     static bool fits(const QFontMetricsF& metrics, const QString& text, double width);
+    // Whether a text `advance` wide fits `width` whole.
+    static bool fits(double advance, double width);
 };
 
 } // namespace quorvel::ui

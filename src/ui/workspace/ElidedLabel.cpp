@@ -1,4 +1,5 @@
 #include "ElidedLabel.h"
+
 #include "TextElision.h"
 
 #include <QFontMetricsF>
