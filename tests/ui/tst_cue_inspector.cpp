@@ -14,8 +14,6 @@
 #include "TrimEditorWindow.h"
 #include "WorkspaceContainer.h"
 
-#include <cmath>
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
