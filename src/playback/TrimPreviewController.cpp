@@ -73,15 +73,29 @@ void TrimPreviewController::start(const QString& url, double startPosition, doub
     stop();
     m_pendingStart = std::make_unique<PendingStart>(
         PendingStart{++m_startCount, url, startPosition, trimEnd, cueGain, masterGain, outputDeviceUID});
-    m_opener.start([this, number = m_startCount, url] {
+    m_opener.start([this, number = m_startCount, url, startPosition] {
         auto opened = AudioFileReader::open(url);
         // Held by the queued call: a call dropped with this object frees the reader with it.
         auto reader = std::make_shared<std::unique_ptr<AudioFileReader>>(opened ? std::move(opened.value()) : nullptr);
+        // Moved here to the frame the player will start from: a seek into a compressed file
+        // decodes up to it (from the start of the file for some), which the player's decoder
+        // would otherwise do while the main thread waits for its first blocks.
+        if (*reader && !(*reader)->seek(startFrame(**reader, startPosition)))
+            reader->reset();
         // Settled on the main thread. The destructor waits for this thread, and a call queued to a
         // destroyed object is dropped.
         QMetaObject::invokeMethod(
             this, [this, number, reader] { startOpened(number, std::move(*reader)); }, Qt::QueuedConnection);
     });
+}
+
+qint64 TrimPreviewController::startFrame(const AudioFileReader& reader, double seconds)
+{
+    // As the player counts a position in frames of the file.
+    const double rate = reader.sampleRate();
+    const qint64 length = reader.lengthInFrames();
+    const double limited = std::isfinite(seconds) ? std::clamp(seconds, 0.0, double(length) / rate) : 0.0;
+    return std::min<qint64>(std::llround(limited * rate), length);
 }
 
 void TrimPreviewController::dropPendingStart()

@@ -24,9 +24,10 @@ class AudioFilePlayer;
 // The trim editor's own small player: plays a cue's file from a preview position up to the trim
 // end, publishes its position about 20 times a second, ends with a 5 ms fade at the trim end and
 // follows gain changes while it plays. Main thread only; its waits run on the scheduler. The file
-// is opened on a worker thread of its own (opening probes the container and decodes its first
-// frame, which can take long on a busy disk), so a start returns at once and the preview sounds
-// once the file is open; a newer start, a stop or a pause in between drops that start.
+// is opened and moved to the start position on a worker thread of its own (opening probes the
+// container; a seek into a compressed file decodes up to the position), so a start returns at
+// once and the preview sounds once the file is ready; a newer start, a stop or a pause in between
+// drops that start.
 class TrimPreviewController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
@@ -80,6 +81,8 @@ private:
         QString outputDeviceUID;
     };
 
+    // The frame a player starts from at `seconds` of the reader's file.
+    static qint64 startFrame(const AudioFileReader& reader, double seconds);
     void startOpened(std::uint64_t number, std::unique_ptr<AudioFileReader> reader);
     void dropPendingStart();
     void startProgress(audio::AudioFilePlayer* player);
