@@ -13,6 +13,7 @@
 #include "ManualScheduler.h"
 #include "NoOutputDevices.h"
 #include "OfflineBackend.h"
+#include "PlaybackCommandCore.h"
 #include "PlaybackSession.h"
 #include "Uuid.h"
 
@@ -92,7 +93,8 @@ int main(int argc, char* argv[])
     store.correctProject([&project](quorvel::CueProject& replaced) { replaced = project; });
 
     quorvel::PlaybackSession session(store, player);
-    quorvel::ui::CueListColumnView column(session);
+    quorvel::PlaybackCommandCore commands(session);
+    quorvel::ui::CueListColumnView column(commands);
     column.resize(320, 900);
     column.show();
     QListView* list = column.list();

@@ -22,9 +22,9 @@
 #include "UserSettings.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QScopeGuard>
 #include <QSettings>
-#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -163,7 +163,12 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
     player.setRepeatMode(options->repeat.value_or(
         repeatModeFromRawValue(store.project().repeatMode).value_or(RepeatMode::off)));
     if (options->device) {
+        // Nothing plays yet: waiting here for the server to take the device costs no one anything.
+        QEventLoop pick;
+        QObject::connect(&player, &AudioPlaybackController::outputDeviceSelectionFinished, &pick, &QEventLoop::quit);
         player.selectOutputDevice(*options->device);
+        if (player.isSelectingOutputDevice())
+            pick.exec();
         if (player.errorTitle())
             return reportFailure(err, QStringLiteral("%1: %2\n%3")
                                     .arg(*options->device, *player.errorTitle(), player.errorMessage().value_or(QString())));

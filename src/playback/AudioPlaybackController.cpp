@@ -29,6 +29,14 @@ AudioPlaybackController::AudioPlaybackController(audio::AudioEngine& engine, Pla
     connect(&m_outputs, &OutputDeviceSelection::selectedUIDChanged, this,
             &AudioPlaybackController::selectedOutputDeviceUIDChanged);
     connect(&m_outputs, &OutputDeviceSelection::chosen, this, &AudioPlaybackController::applyOutputDeviceToActivePlayers);
+    connect(&m_outputs, &OutputDeviceSelection::pickFinished, this,
+            [this](const std::optional<OutputDeviceSelection::Failure>& failure) {
+                if (failure) {
+                    setError(failure->title, failure->message);
+                    refreshOutputDevices();
+                }
+                emit outputDeviceSelectionFinished();
+            });
     connect(&m_outputs, &OutputDeviceSelection::devicesChanged, &m_outputState,
             [this] { m_outputState.rememberDeviceNames(m_outputs.devices()); });
     m_outputState.follow(engine);
@@ -218,10 +226,7 @@ void AudioPlaybackController::refreshOutputDevices()
 
 void AudioPlaybackController::selectOutputDevice(const QString& uid)
 {
-    if (const std::optional<OutputDeviceSelection::Failure> failure = m_outputs.select(uid)) {
-        setError(failure->title, failure->message);
-        refreshOutputDevices();
-    }
+    m_outputs.select(uid);
 }
 
 } // namespace quorvel

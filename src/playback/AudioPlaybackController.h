@@ -152,7 +152,11 @@ public:
 
     // Output devices.
     void refreshOutputDevices();
+    // Makes the device the system default and this player's output. The server is asked on a
+    // worker thread: the choice (or the error) follows on the main thread, then
+    // outputDeviceSelectionFinished.
     void selectOutputDevice(const QString& uid);
+    bool isSelectingOutputDevice() const { return m_outputs.isPicking(); }
     // What the operator is told about the sound output (no output, server lost, device missing,
     // dropouts), following this player's engine.
     AudioOutputState& outputState() { return m_outputState; }
@@ -169,6 +173,7 @@ signals:
     void meterLevelsChanged();
     void outputDevicesChanged();
     void selectedOutputDeviceUIDChanged();
+    void outputDeviceSelectionFinished();
     void repeatModeChanged();
     void errorTitleChanged();
     void errorMessageChanged();

@@ -10,6 +10,13 @@ OutputDeviceSelection::OutputDeviceSelection(OutputDeviceHardware& hardware, QOb
     : QObject(parent)
     , m_hardware(hardware)
 {
+    m_pickWorker.setMaxThreadCount(1);
+}
+
+OutputDeviceSelection::~OutputDeviceSelection()
+{
+    // The worker uses the hardware, which outlives this object but not necessarily the process.
+    m_pickWorker.waitForDone();
 }
 
 std::optional<QString> OutputDeviceSelection::setting() const
@@ -38,14 +45,31 @@ void OutputDeviceSelection::refresh()
     choose(choice);
 }
 
-std::optional<OutputDeviceSelection::Failure> OutputDeviceSelection::select(const QString& uid)
+void OutputDeviceSelection::select(const QString& uid)
 {
-    if (!isListed(uid))
-        return Failure{QStringLiteral("出力先が見つかりません"), QStringLiteral("機器を接続し直して、再読み込みしてください。")};
-    if (m_hardware.setDefaultOutputDevice(uid) != 0)
-        return Failure{QStringLiteral("出力先を変更できません"), QStringLiteral("機器の接続状態を確認してください。")};
+    if (!isListed(uid)) {
+        emit pickFinished(Failure{QStringLiteral("出力先が見つかりません"),
+                                  QStringLiteral("機器を接続し直して、再読み込みしてください。")});
+        return;
+    }
+    ++m_picksUnderWay;
+    m_pickWorker.start([this, uid] {
+        const std::int32_t status = m_hardware.setDefaultOutputDevice(uid);
+        // Queued: settled on the main thread. The destructor waits for this thread first, and a
+        // queued call to a destroyed object is dropped.
+        QMetaObject::invokeMethod(this, [this, uid, status] { finishPick(uid, status); }, Qt::QueuedConnection);
+    });
+}
+
+void OutputDeviceSelection::finishPick(const QString& uid, std::int32_t status)
+{
+    --m_picksUnderWay;
+    if (status != 0) {
+        emit pickFinished(Failure{QStringLiteral("出力先を変更できません"), QStringLiteral("機器の接続状態を確認してください。")});
+        return;
+    }
     choose(uid);
-    return std::nullopt;
+    emit pickFinished(std::nullopt);
 }
 
 void OutputDeviceSelection::setDevices(const QList<AudioOutputDevice>& devices)

@@ -2,6 +2,7 @@
 
 #include "AudioEngine.h"
 #include "AudioFilePlayer.h"
+#include "AudioFileReader.h"
 #include "DecibelScale.h"
 #include "TrimEdge.h"
 
@@ -15,10 +16,12 @@ TrimPreviewController::TrimPreviewController(audio::AudioEngine& engine, Playbac
     , m_engine(engine)
     , m_scheduler(scheduler)
 {
+    m_opener.setMaxThreadCount(1);
 }
 
 TrimPreviewController::~TrimPreviewController()
 {
+    m_opener.waitForDone();
     cancelTasks();
     m_scheduler.cancel(m_retireTask);
     if (m_player)
@@ -68,32 +71,68 @@ void TrimPreviewController::start(const QString& url, double startPosition, doub
                                   double masterGain, const QString& outputDeviceUID)
 {
     stop();
+    m_pendingStart = std::make_unique<PendingStart>(
+        PendingStart{++m_startCount, url, startPosition, trimEnd, cueGain, masterGain, outputDeviceUID});
+    m_opener.start([this, number = m_startCount, url, startPosition] {
+        auto opened = AudioFileReader::open(url);
+        // Held by the queued call: a call dropped with this object frees the reader with it.
+        auto reader = std::make_shared<std::unique_ptr<AudioFileReader>>(opened ? std::move(opened.value()) : nullptr);
+        // Moved here to the frame the player will start from: a seek into a compressed file
+        // decodes up to it (from the start of the file for some), which the player's decoder
+        // would otherwise do while the main thread waits for its first blocks.
+        if (*reader && !(*reader)->seek(startFrame(**reader, startPosition)))
+            reader->reset();
+        // Settled on the main thread. The destructor waits for this thread, and a call queued to a
+        // destroyed object is dropped.
+        QMetaObject::invokeMethod(
+            this, [this, number, reader] { startOpened(number, std::move(*reader)); }, Qt::QueuedConnection);
+    });
+}
+
+qint64 TrimPreviewController::startFrame(const AudioFileReader& reader, double seconds)
+{
+    // As the player counts a position in frames of the file.
+    const double rate = reader.sampleRate();
+    const qint64 length = reader.lengthInFrames();
+    const double limited = std::isfinite(seconds) ? std::clamp(seconds, 0.0, double(length) / rate) : 0.0;
+    return std::min<qint64>(std::llround(limited * rate), length);
+}
+
+void TrimPreviewController::dropPendingStart()
+{
+    m_pendingStart.reset();
+}
+
+void TrimPreviewController::startOpened(std::uint64_t number, std::unique_ptr<AudioFileReader> reader)
+{
+    if (!m_pendingStart || m_pendingStart->number != number)
+        return;
+    const PendingStart wanted = *m_pendingStart;
+    m_pendingStart.reset();
+    if (!reader)
+        return;
     // The start and its fade-in reach the output in the same block.
     const audio::AudioEngine::CommandBatch batch(m_engine);
-    auto created = audio::AudioFilePlayer::create(m_engine, url);
-    if (!created) {
-        stop();
-        return;
-    }
-    std::unique_ptr<audio::AudioFilePlayer> player = std::move(created).value();
+    std::unique_ptr<audio::AudioFilePlayer> player = audio::AudioFilePlayer::create(m_engine, wanted.url, std::move(reader));
     connect(player.get(), &audio::AudioFilePlayer::finishedPlaying, this,
             [this, notifying = player.get()](bool) { playerFinished(notifying); });
-    (void)player->setCurrentDevice(outputDeviceUID.isEmpty() ? std::nullopt : std::optional<QString>(outputDeviceUID));
-    player->setCurrentTime(startPosition);
+    (void)player->setCurrentDevice(wanted.outputDeviceUID.isEmpty() ? std::nullopt
+                                                                     : std::optional<QString>(wanted.outputDeviceUID));
+    player->setCurrentTime(wanted.startPosition);
     player->setVolume(0.0f);
     player->prepareToPlay();
     if (!player->play())
         return;
 
-    m_cueGain = cueGain;
-    m_masterGain = masterGain;
+    m_cueGain = wanted.cueGain;
+    m_masterGain = wanted.masterGain;
     TrimEdge::fadeIn(*player, previewVolume(m_cueGain, m_masterGain));
     m_player = std::move(player);
     setIsPlaying(true);
     setIsPaused(false);
-    setCurrentTime(startPosition);
+    setCurrentTime(wanted.startPosition);
     startProgress(m_player.get());
-    scheduleStop(m_player.get(), trimEnd);
+    scheduleStop(m_player.get(), wanted.trimEnd);
 }
 
 void TrimPreviewController::startProgress(audio::AudioFilePlayer* player)
@@ -126,6 +165,8 @@ void TrimPreviewController::scheduleStop(audio::AudioFilePlayer* player, double 
 
 void TrimPreviewController::pause()
 {
+    // A preview not yet sounding has nothing to keep: pausing it is not starting it.
+    dropPendingStart();
     if (!m_player || !m_isPlaying)
         return;
     cancelTasks();
@@ -149,6 +190,7 @@ void TrimPreviewController::resume(double end)
 
 void TrimPreviewController::stop()
 {
+    dropPendingStart();
     cancelTasks();
     if (m_player) {
         setCurrentTime(m_player->currentTime());
@@ -168,6 +210,9 @@ void TrimPreviewController::stop()
 void TrimPreviewController::seek(double to, double end)
 {
     if (!m_player || !(m_isPlaying || m_isPaused)) {
+        // A start still opening its file begins where the operator moved to.
+        if (m_pendingStart)
+            m_pendingStart->startPosition = std::clamp(to, 0.0, std::max(end, 0.0));
         setCurrentTime(to);
         return;
     }
@@ -186,12 +231,16 @@ void TrimPreviewController::applyVolume()
 
 void TrimPreviewController::setCueGain(double gain)
 {
+    if (m_pendingStart)
+        m_pendingStart->cueGain = gain;
     m_cueGain = gain;
     applyVolume();
 }
 
 void TrimPreviewController::setMasterGain(double gain)
 {
+    if (m_pendingStart)
+        m_pendingStart->masterGain = gain;
     m_masterGain = gain;
     applyVolume();
 }

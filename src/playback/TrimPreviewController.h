@@ -6,11 +6,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace quorvel {
+
+class AudioFileReader;
 
 namespace audio {
 class AudioEngine;
@@ -19,7 +23,11 @@ class AudioFilePlayer;
 
 // The trim editor's own small player: plays a cue's file from a preview position up to the trim
 // end, publishes its position about 20 times a second, ends with a 5 ms fade at the trim end and
-// follows gain changes while it plays. Main thread only; its waits run on the scheduler.
+// follows gain changes while it plays. Main thread only; its waits run on the scheduler. The file
+// is opened and moved to the start position on a worker thread of its own (opening probes the
+// container; a seek into a compressed file decodes up to the position), so a start returns at
+// once and the preview sounds once the file is ready; a newer start, a stop or a pause in between
+// drops that start.
 class TrimPreviewController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
@@ -31,6 +39,7 @@ public:
     static constexpr double progressInterval = 0.05;
 
     TrimPreviewController(audio::AudioEngine& engine, PlaybackScheduler& scheduler, QObject* parent = nullptr);
+    // Waits for an open under way.
     ~TrimPreviewController() override;
 
     bool isPlaying() const { return m_isPlaying; }
@@ -38,9 +47,12 @@ public:
     double currentTime() const { return m_currentTime; }
     double cueGain() const { return m_cueGain; }
     double masterGain() const { return m_masterGain; }
+    // A start is waiting for its file to open.
+    bool isStarting() const { return m_pendingStart != nullptr; }
 
-    // Starts a preview of `url` at `startPosition` up to `trimEnd`; an unreadable file or a
-    // player that will not start gives up silently. An empty device uid means the default device.
+    // Starts a preview of `url` at `startPosition` up to `trimEnd` once the file is open; an
+    // unreadable file or a player that will not start gives up silently. An empty device uid
+    // means the default device.
     void start(const QString& url, double startPosition, double trimEnd, double cueGain, double masterGain,
                const QString& outputDeviceUID);
     void pause();
@@ -59,6 +71,20 @@ signals:
     void currentTimeChanged();
 
 private:
+    struct PendingStart {
+        std::uint64_t number = 0;
+        QString url;
+        double startPosition = 0;
+        double trimEnd = 0;
+        double cueGain = 1.0;
+        double masterGain = 1.0;
+        QString outputDeviceUID;
+    };
+
+    // The frame a player starts from at `seconds` of the reader's file.
+    static qint64 startFrame(const AudioFileReader& reader, double seconds);
+    void startOpened(std::uint64_t number, std::unique_ptr<AudioFileReader> reader);
+    void dropPendingStart();
     void startProgress(audio::AudioFilePlayer* player);
     void scheduleStop(audio::AudioFilePlayer* player, double end);
     void cancelTasks();
@@ -82,6 +108,10 @@ private:
     double m_currentTime = 0;
     double m_cueGain = 1.0;
     double m_masterGain = 1.0;
+    std::unique_ptr<PendingStart> m_pendingStart;
+    std::uint64_t m_startCount = 0;
+    // Declared last: destroyed first, waiting for an open under way while the rest still exists.
+    QThreadPool m_opener;
 };
 
 } // namespace quorvel

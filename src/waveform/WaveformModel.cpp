@@ -3,6 +3,7 @@
 #include "WaveformAnalyzer.h"
 #include "WaveformCache.h"
 
+#include <QFileInfo>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -12,6 +13,15 @@
 namespace quorvel {
 
 WaveformModel::WaveformModel(QObject* parent) : QObject(parent) {}
+
+WaveformModel::FileStamp WaveformModel::FileStamp::of(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return FileStamp{info.size(), info.fileTime(QFileDevice::FileModificationTime),
+                     info.fileTime(QFileDevice::FileMetadataChangeTime)};
+}
 
 WaveformModel::~WaveformModel()
 {
@@ -26,7 +36,9 @@ void WaveformModel::load(const QString& path, double startTime, std::optional<do
     std::optional<double> end;
     if (endTime && std::isfinite(*endTime))
         end = std::max(start, *endTime);
-    const AnalysisKey key{path, start, end};
+    // One stat of the file: microseconds, and what keeps another file at this path from showing
+    // this one's waveform.
+    const AnalysisKey key{path, FileStamp::of(path), start, end};
 
     // Already shown, or already being analysed: starting again would only repeat the work.
     if (m_representedKey == key && (!m_samples.isEmpty() || m_watcher))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QList>
@@ -16,7 +17,9 @@ namespace quorvel {
 // reader; the result is applied here on the main thread. The model stands for the latest request
 // only: a newer load cancels the analysis of the older one, whose result never reaches `samples`.
 // Results are kept in memory for the model's lifetime, and whole-file results also on disk
-// beside the audio file. Used on the main thread only.
+// beside the audio file. A request names the file's content, not only its path: a path reused
+// for another file (a cue deleted and another file imported under the freed name) is analysed
+// afresh. Used on the main thread only.
 class WaveformModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<float> samples READ samples NOTIFY samplesChanged)
@@ -46,8 +49,19 @@ signals:
     void isLoadingChanged();
 
 private:
+    // What tells one file at a path from another: its size and its modification and status
+    // change times (a file moved or copied into place gets a new status change time).
+    struct FileStamp {
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime metadataChanged;
+
+        static FileStamp of(const QString& path);
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
     struct AnalysisKey {
         QString path;
+        FileStamp file;
         double startTime = 0.0;
         std::optional<double> endTime;  // none: the end of the file
 
@@ -55,7 +69,8 @@ private:
         friend bool operator==(const AnalysisKey&, const AnalysisKey&) = default;
         friend size_t qHash(const AnalysisKey& key, size_t seed = 0)
         {
-            return qHashMulti(seed, key.path, key.startTime, key.endTime.has_value(), key.endTime.value_or(0.0));
+            return qHashMulti(seed, key.path, key.file.size, key.file.modified, key.file.metadataChanged, key.startTime,
+                              key.endTime.has_value(), key.endTime.value_or(0.0));
         }
     };
     // The peaks, or none when the file could not be analysed or the analysis was cancelled.

@@ -916,13 +916,19 @@ private slots:
         m_player->togglePlayback(cue);
         QCOMPARE(run(0.1, "dev-b")[100], 0.5f);
 
+        // The server is asked on a worker thread; the choice follows on the main thread.
+        QSignalSpy picked(m_player.get(), &AudioPlaybackController::outputDeviceSelectionFinished);
         m_player->selectOutputDevice("dev-a");
+        QVERIFY(m_player->isSelectingOutputDevice());
+        QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("dev-b"));
+        QVERIFY(picked.wait(5000));
         QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("dev-a"));
         QCOMPARE(m_devices->defaultUid, std::optional<QString>("dev-a"));
         (void)run(0.1, "dev-a");  // the move takes a moment
         QCOMPARE(run(0.1, "dev-a")[100], 0.5f);
 
         m_player->selectOutputDevice("dev-z");
+        QCOMPARE(picked.size(), 2);
         QCOMPARE(m_player->errorTitle(), std::optional<QString>(QStringLiteral("出力先が見つかりません")));
         QCOMPARE(m_player->errorMessage(),
                  std::optional<QString>(QStringLiteral("機器を接続し直して、再読み込みしてください。")));
@@ -930,6 +936,7 @@ private slots:
 
         m_devices->setStatus = -1;
         m_player->selectOutputDevice("dev-b");
+        QVERIFY(picked.wait(5000));
         QCOMPARE(m_player->errorTitle(), std::optional<QString>(QStringLiteral("出力先を変更できません")));
         QCOMPARE(m_player->errorMessage(), std::optional<QString>(QStringLiteral("機器の接続状態を確認してください。")));
         QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("dev-a"));

@@ -7,12 +7,19 @@
 #include "TrimPreviewController.h"
 #include "VirtualPlaybackScheduler.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quorvel;
 using namespace quorvel::audio;
@@ -44,6 +51,14 @@ private:
                 left.push_back(samples[i]);
         }
         return left;
+    }
+
+    // Starts the preview and waits until its file is open (or has failed to open).
+    bool startPreview(const QString& file, double position, double end, double cueGain, double masterGain,
+                      const QString& device)
+    {
+        m_preview->start(file, position, end, cueGain, masterGain, device);
+        return QTest::qWaitFor([this] { return !m_preview->isStarting(); }, 5000);
     }
 
     static qsizetype lastSounding(const std::vector<float>& left)
@@ -80,7 +95,7 @@ private slots:
     void playsUpToTheTrimEndAndFadesOnIt()
     {
         QSignalSpy positions(m_preview.get(), &TrimPreviewController::currentTimeChanged);
-        m_preview->start(m_file, 1.0, 1.5, 1.0, 1.0, QString());
+        QVERIFY(startPreview(m_file, 1.0, 1.5, 1.0, 1.0, QString()));
         QVERIFY(m_preview->isPlaying());
         QCOMPARE(m_preview->currentTime(), 1.0);
 
@@ -115,7 +130,7 @@ private slots:
         m_scheduler->setOutputBlockFrames(blockFrames);
         m_scheduler->advance(0.0023);  // a start in the middle of a block
         run(0);
-        m_preview->start(m_file, 1.0, 1.5, 1.0, 1.0, QString());
+        QVERIFY(startPreview(m_file, 1.0, 1.5, 1.0, 1.0, QString()));
         std::vector<float> left = run(0.45);
         m_scheduler->advanceWhileBusy(busy);
         const std::vector<float> rest = run(0.3);
@@ -131,7 +146,7 @@ private slots:
 
     void aStartJustBeforeTheEndFadesAtOnce()
     {
-        m_preview->start(m_file, 1.497, 1.5, 1.0, 1.0, QString());
+        QVERIFY(startPreview(m_file, 1.497, 1.5, 1.0, 1.0, QString()));
         QVERIFY(m_preview->isPlaying());
         const std::vector<float> left = run(0.1);
         QVERIFY(lastSounding(left) < qsizetype(kRate * 0.005));
@@ -140,7 +155,7 @@ private slots:
 
     void pauseAndResumeKeepThePosition()
     {
-        m_preview->start(m_file, 2.0, 5.0, 1.0, 1.0, QString());
+        QVERIFY(startPreview(m_file, 2.0, 5.0, 1.0, 1.0, QString()));
         run(0.5);
         m_preview->pause();
         QVERIFY(m_preview->isPaused());
@@ -160,7 +175,7 @@ private slots:
 
     void gainsFollowAtOnceAndNonFiniteCountsAsUnity()
     {
-        m_preview->start(m_file, 0.0, 10.0, 2.0, 0.5, QString());
+        QVERIFY(startPreview(m_file, 0.0, 10.0, 2.0, 0.5, QString()));
         QCOMPARE(run(0.1).back(), kLevel);
         m_preview->setMasterGain(0.25);
         QCOMPARE(run(0.1).back(), kLevel * 0.5f);
@@ -187,7 +202,7 @@ private slots:
         QFETCH(double, to);
         QFETCH(double, expected);
         if (playing)
-            m_preview->start(m_file, 1.0, 10.0, 1.0, 1.0, QString());
+            QVERIFY(startPreview(m_file, 1.0, 10.0, 1.0, 1.0, QString()));
         m_preview->seek(to, 10.0);
         QCOMPARE(m_preview->currentTime(), expected);
         if (!playing)
@@ -207,10 +222,59 @@ private slots:
         QFile file(broken);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not audio") > 0);
         file.close();
-        m_preview->start(broken, 0.0, 1.0, 1.0, 1.0, QString());
+        QVERIFY(startPreview(broken, 0.0, 1.0, 1.0, 1.0, QString()));
         QVERIFY(!m_preview->isPlaying());
         QVERIFY(!m_preview->isPaused());
         QCOMPARE(lastSounding(run(0.1)), qsizetype(-1));
+    }
+
+    // The file is opened on a worker thread: a file that takes as long as it likes to open (a
+    // pipe with no writer blocks its opening) leaves the main thread free, and a stop meanwhile
+    // keeps the late start from sounding.
+    void aStartDoesNotWaitForItsFileToOpen()
+    {
+        const QString pipe = m_folder.filePath("slow.wav");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        // Whatever fails below, the open is let go (Linux opens a pipe for reading and writing at
+        // once), so that the controller's end does not wait for it forever.
+        const auto releaseOpen = qScopeGuard([&pipe] {
+            const int any = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
+            if (any >= 0)
+                ::close(any);
+        });
+        // Were the file opened here, this call would never return.
+        m_preview->start(pipe, 0.0, 1.0, 1.0, 1.0, QString());
+        QVERIFY(m_preview->isStarting());
+        QVERIFY(!m_preview->isPlaying());
+
+        // The main thread turns its event loop while the open waits.
+        int turns = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
+        ticker.start(10);
+        QTRY_VERIFY(turns >= 5);
+        QVERIFY(m_preview->isStarting());
+        // A writer can open the pipe only while someone reads it: the worker is in the open.
+        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        QVERIFY2(writer >= 0, "the file is not being opened off the main thread");
+
+        // Something that is no audio file: the open fails and the start gives up silently.
+        QCOMPARE(::write(writer, "not audio", 9), ssize_t(9));
+        ::close(writer);
+        QTRY_VERIFY(!m_preview->isStarting());
+        QVERIFY(!m_preview->isPlaying());
+        QVERIFY(lastSounding(run(0.1)) < 0);
+    }
+
+    // A stop while the file is being opened: the start is dropped and nothing sounds.
+    void aStopWhileOpeningDropsTheStart()
+    {
+        m_preview->start(m_file, 1.0, 2.0, 1.0, 1.0, QString());
+        m_preview->stop();
+        QVERIFY(!m_preview->isStarting());
+        QTest::qWait(200);
+        QVERIFY(!m_preview->isPlaying());
+        QVERIFY(lastSounding(run(0.2)) < 0);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "ApplicationRig.h"
 #include "AudioTrimEditorView.h"
 #include "TrimEditorWindow.h"
+#include "TrimPreviewController.h"
 #include "TrimWaveformView.h"
 #include "WaveformModel.h"
 
@@ -52,8 +53,13 @@ int main(int argc, char** argv)
             while (editor.waveform().samples().isEmpty() && waited.elapsed() < 20000)
                 QApplication::processEvents(QEventLoop::AllEvents, 50);
             editor.setZoom(zoom);
-            if (zoom > 1)
+            if (zoom > 1) {
                 editor.handlePreviewSpaceKey();
+                // The preview sounds once its file is open, on a worker thread.
+                waited.restart();
+                while (editor.preview().isStarting() && waited.elapsed() < 20000)
+                    QApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
             rig.playbackScheduler.advance(zoom > 1 ? 1.0 : 0.0);
             for (int i = 0; i < 5; ++i)
                 QApplication::processEvents();

@@ -226,7 +226,7 @@ private slots:
         cancel->setFocus();
         QTest::keyClick(cancel, Qt::Key_Space);
         QVERIFY(clicks.isEmpty());
-        QVERIFY(editor.preview().isPlaying());
+        QTRY_VERIFY(editor.preview().isPlaying());
         QTest::keyClick(cancel, Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(clicks.isEmpty());
         QVERIFY(!editor.preview().isPlaying());
@@ -281,7 +281,7 @@ private slots:
         }
         key(QEvent::KeyRelease, 1700, false);
 
-        QCOMPARE(editor.preview().isPlaying(), previewPlays);
+        QTRY_COMPARE(editor.preview().isPlaying(), previewPlays);
         QCOMPARE(editor.draft().zoom(), zoom);
         QVERIFY(clicks.isEmpty());
         QVERIFY(editor.window()->isVisible());
@@ -302,7 +302,7 @@ private slots:
         QVERIFY(editor.applyButton()->isEnabled());
         QVERIFY(editor.mainPlaybackNotice()->isHidden());
         editor.handlePreviewSpaceKey();
-        QVERIFY(editor.preview().isPlaying());
+        QTRY_VERIFY(editor.preview().isPlaying());
         QCOMPARE(editor.previewButton()->text(), QStringLiteral("再生位置で一時停止"));
 
         // The main player starting stops the preview.
@@ -384,7 +384,7 @@ private slots:
         const double from = editor.draft().previewPosition;
 
         QTest::keyClick(window, Qt::Key_Space);
-        QVERIFY(editor.preview().isPlaying());
+        QTRY_VERIFY(editor.preview().isPlaying());
         std::vector<float> left = run(0.3);
         // Past the 5 ms fade-in, each sample is the file's frame at that moment.
         const std::size_t firstSound =
@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(editor.waveformView()->markers().previewCurrentTime, std::optional<double>(pausedAt));
 
         QTest::keyClick(window, Qt::Key_Space);
-        QVERIFY(editor.preview().isPlaying());
+        QTRY_VERIFY(editor.preview().isPlaying());
         left = run(0.2);
         const auto resumed = std::find_if(left.begin(), left.end(), [](float v) { return v > 0.0f; });
         QVERIFY(resumed != left.end());
@@ -414,6 +414,7 @@ private slots:
         QVERIFY(silent(run(0.2)));
 
         QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(editor.preview().isPlaying());
         left = run(2.5);
         QVERIFY(!editor.preview().isPlaying());
         const auto first = std::find_if(left.begin(), left.end(), [](float v) { return v != 0.0f; });

@@ -268,9 +268,10 @@ private slots:
         QCOMPARE(rig.store.project(), before);
     }
 
-    // The information group is 400 high, everything in it lies inside it, and at rest nothing
-    // overlaps. While the notes are edited their field grows with the text from 2 to 5 lines over
-    // the sections below, and it is back to its height at rest when the editing ends.
+    // Everything in the information group lies inside it, at rest nothing overlaps, and the
+    // notes show two lines at rest, not only while edited. While the notes are edited their field
+    // grows with the text up to 5 lines over the sections below, and it is back to its two lines
+    // at rest when the editing ends.
     void notesGrowWhileEditedInsideTheGroup()
     {
         ApplicationRig rig;
@@ -280,8 +281,9 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
         CueInformationPanel& panel = view.cuePanel();
-        QCOMPARE(panel.geometry(), QRect(12, 12, 296, 400));
-        QCOMPARE(view.outputPanel().geometry().top(), 12 + 400 + 4);
+        QCOMPARE(panel.geometry(), QRect(12, 12, 296, 422));
+        QCOMPARE(view.outputPanel().geometry().top(), 12 + 422 + 4);
+        QVERIFY(view.outputPanel().geometry().bottom() < 925);
         QList<QWidget*> shown;
         for (QWidget* child : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (child->isVisible())
@@ -295,15 +297,16 @@ private slots:
 
         QPlainTextEdit& notes = panel.notesField();
         const int resting = notes.height();
-        QVERIFY(resting >= 24);
         const double line = QFontMetricsF(notes.font()).lineSpacing();
+        const double chrome = 2 * (2 + notes.frameWidth());
+        QVERIFY2(resting >= std::floor(2 * line + chrome), qPrintable(QString::number(resting)));
         const auto heightFor = [&](int lines) {
-            return CueInformationPanel::notesFieldHeight(true, lines, line, 2 * (2 + notes.frameWidth()), resting);
+            return CueInformationPanel::notesFieldHeight(true, lines, line, chrome, resting);
         };
         notes.setFocus();
         QVERIFY(notes.hasFocus());
         QCOMPARE(notes.height(), qRound(heightFor(2)));
-        QVERIFY(notes.height() > resting);
+        QCOMPARE(notes.height(), resting);
         QTest::keyClicks(&notes, QStringLiteral("one"));
         QCOMPARE(notes.height(), qRound(heightFor(2)));
         for (const QString& next : {QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")}) {

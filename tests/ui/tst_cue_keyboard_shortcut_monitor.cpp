@@ -222,13 +222,16 @@ void TestCueKeyboardShortcutMonitor::modifiersAndRepeats_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<bool>("autoRepeat");
     QTest::addColumn<bool>("acts");
+    QTest::addColumn<bool>("reachesWidget");
 
-    QTest::newRow("Shift+J") << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << true;
-    QTest::newRow("J without Shift") << Qt::KeyboardModifiers() << false << false;
-    QTest::newRow("Shift+Alt+J") << (Qt::ShiftModifier | Qt::AltModifier) << false << false;
-    QTest::newRow("Ctrl+Shift+J") << (Qt::ShiftModifier | Qt::ControlModifier) << false << false;
-    QTest::newRow("Shift+J on the keypad flag") << (Qt::ShiftModifier | Qt::KeypadModifier) << false << true;
-    QTest::newRow("Shift+J auto-repeat") << Qt::KeyboardModifiers(Qt::ShiftModifier) << true << false;
+    QTest::newRow("Shift+J") << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << true << false;
+    QTest::newRow("J without Shift") << Qt::KeyboardModifiers() << false << false << true;
+    QTest::newRow("Shift+Alt+J") << (Qt::ShiftModifier | Qt::AltModifier) << false << false << true;
+    QTest::newRow("Ctrl+Shift+J") << (Qt::ShiftModifier | Qt::ControlModifier) << false << false << true;
+    QTest::newRow("Shift+J on the keypad flag") << (Qt::ShiftModifier | Qt::KeypadModifier) << false << true << false;
+    // A repeat of a bound key does not act again, nor reach a widget as a press of its own.
+    QTest::newRow("Shift+J auto-repeat") << Qt::KeyboardModifiers(Qt::ShiftModifier) << true << false << false;
+    QTest::newRow("J auto-repeat, J unbound") << Qt::KeyboardModifiers() << true << false << true;
 }
 
 void TestCueKeyboardShortcutMonitor::modifiersAndRepeats()
@@ -236,6 +239,7 @@ void TestCueKeyboardShortcutMonitor::modifiersAndRepeats()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(bool, autoRepeat);
     QFETCH(bool, acts);
+    QFETCH(bool, reachesWidget);
 
     const KeyboardShortcutBindingTable shiftJ{
         {KeyboardShortcutActions::rawValue(KeyboardShortcutActionID::nextCueAndPlay),
@@ -248,50 +252,61 @@ void TestCueKeyboardShortcutMonitor::modifiersAndRepeats()
     sendKey(&project.window, j, modifiers, autoRepeat);
 
     QCOMPARE(project.actions, acts ? Actions{KeyboardShortcutActionID::nextCueAndPlay} : Actions{});
-    QCOMPARE(reached.presses, acts ? 0 : 1);
+    QCOMPARE(reached.presses, reachesWidget ? 1 : 0);
 }
 
 void TestCueKeyboardShortcutMonitor::holdingKeyActsOnce_data()
 {
+    QTest::addColumn<Key>("key");
+    QTest::addColumn<bool>("onList");
     QTest::addColumn<bool>("flaggedByPlatform");
-    QTest::addColumn<int>("repeatsReachingTheButton");
-    QTest::newRow("repeats flagged as such") << true << 3;
+    QTest::addColumn<KeyboardShortcutActionID>("action");
     // The X11 platform flags a repeat only when the repeated press is already queued when it
-    // reads the release; otherwise a repeat looks like a new press at the release's time, which
-    // would press the focused button.
-    QTest::newRow("repeats as X11 release and press pairs") << false << 0;
+    // reads the release; otherwise a repeat looks like a new press at the release's time.
+    for (const bool flagged : {true, false}) {
+        const char* how = flagged ? "flagged repeats" : "X11 release and press pairs";
+        // Would press the focused button.
+        QTest::addRow("space on a button, %s", how) << space << false << flagged << KeyboardShortcutActionID::togglePlayback;
+        // Would reach the list's type-to-select: the selection would move on from "Applause" to
+        // "Jingle" while the cue started by the first press plays.
+        QTest::addRow("J on a list, %s", how) << j << true << flagged << KeyboardShortcutActionID::nextCueAndPlay;
+    }
 }
 
 void TestCueKeyboardShortcutMonitor::holdingKeyActsOnce()
 {
+    QFETCH(Key, key);
+    QFETCH(bool, onList);
     QFETCH(bool, flaggedByPlatform);
-    QFETCH(int, repeatsReachingTheButton);
+    QFETCH(KeyboardShortcutActionID, action);
 
     ProjectWindow project;
     QSignalSpy buttonClicked(project.button, &QPushButton::clicked);
     showActive(&project.window);
-    project.button->setFocus();
-    const KeyPressCounter reached(project.button);
-    const auto key = [&](QEvent::Type type, quint64 timestamp, bool autoRepeat) {
-        QKeyEvent event(type, space.qtKey, {}, space.scanCode, 0, 0, space.text, autoRepeat);
+    QWidget* focused = onList ? static_cast<QWidget*>(project.list) : project.button;
+    focused->setFocus();
+    const KeyPressCounter reached(focused);
+    const auto send = [&](QEvent::Type type, quint64 timestamp, bool autoRepeat) {
+        QKeyEvent event(type, key.qtKey, {}, key.scanCode, 0, 0, key.text, autoRepeat);
         event.setTimestamp(timestamp);
-        QApplication::sendEvent(project.button, &event);
+        QApplication::sendEvent(focused, &event);
     };
 
-    key(QEvent::KeyPress, 1000, false);
+    send(QEvent::KeyPress, 1000, false);
     for (const quint64 repeatedAt : {1500, 1540, 1580}) {
-        key(QEvent::KeyRelease, repeatedAt, flaggedByPlatform);
-        key(QEvent::KeyPress, repeatedAt, flaggedByPlatform);
+        send(QEvent::KeyRelease, repeatedAt, flaggedByPlatform);
+        send(QEvent::KeyPress, repeatedAt, flaggedByPlatform);
     }
-    key(QEvent::KeyRelease, 1600, false);
-    QCOMPARE(project.actions, Actions{KeyboardShortcutActionID::togglePlayback});
-    QCOMPARE(reached.presses, repeatsReachingTheButton);
+    send(QEvent::KeyRelease, 1600, false);
+    QCOMPARE(project.actions, Actions{action});
+    QCOMPARE(reached.presses, 0);
     QCOMPARE(buttonClicked.count(), 0);
+    QCOMPARE(project.list->currentRow(), 0);
 
-    key(QEvent::KeyPress, 1601, false);
-    key(QEvent::KeyRelease, 1700, false);
-    QCOMPARE(project.actions,
-             Actions({KeyboardShortcutActionID::togglePlayback, KeyboardShortcutActionID::togglePlayback}));
+    send(QEvent::KeyPress, 1601, false);
+    send(QEvent::KeyRelease, 1700, false);
+    QCOMPARE(project.actions, Actions({action, action}));
+    QCOMPARE(project.list->currentRow(), 0);
 }
 
 void TestCueKeyboardShortcutMonitor::keysPassWhileTextIsEdited_data()

@@ -5,8 +5,12 @@
 #include "CueListColumnView.h"
 #include "CueListModel.h"
 #include "CueListView.h"
+#include "CueRowLayout.h"
 #include "DropEvents.h"
 #include "EmptyStateView.h"
+#include "PlaybackCommandCore.h"
+#include "SystemFont.h"
+#include "TextElision.h"
 #include "Uuid.h"
 #include "WorkspaceContainer.h"
 
@@ -388,6 +392,11 @@ private slots:
         QCOMPARE(namesOf(rig.store), QStringLiteral("tone1 tone2 tone2 tone3"));
         QCOMPARE(rig.store.project().cues.at(2).id, *rig.store.selectedCueID());
 
+        // "再生" is a command of the menu through the command core, as the keys' and buttons' are:
+        // logged, flashed and guarded alike.
+        QSignalSpy handled(&rig.commandCore, &PlaybackCommandCore::commandHandled);
+        QSignalSpy flashed(&rig.commandCore, &PlaybackCommandCore::commandFeedback);
+        rig.commandCore.goGuard().setMinimumInterval(1.0);
         const QUuid third = rig.store.project().cues.at(3).id;
         menu.reset(list->createContextMenu(third));
         menu->findChild<QAction*>(QStringLiteral("play"))->trigger();
@@ -396,7 +405,72 @@ private slots:
         QCOMPARE(rig.player.currentCueID(), std::optional<QUuid>(third));
         QVERIFY(rig.player.isPlaying());
         QVERIFY(contentOf(rig).cueList()->model().isPlaying(3));
+        QCOMPARE(handled.size(), 1);
+        const auto command = handled.at(0).at(0).value<PlaybackCommand>();
+        QCOMPARE(command.kind, PlaybackCommand::Kind::playCue);
+        QCOMPARE(command.cueNumber, 4);
+        QCOMPARE(command.source, PlaybackCommandSource::menu);
+        QCOMPARE(handled.at(0).at(1).value<PlaybackCommandOutcome>(), PlaybackCommandOutcome::performed);
+        QCOMPARE(flashed.size(), 1);
+        QCOMPARE(flashed.at(0).at(0).value<KeyboardControlFeedback>(), KeyboardControlFeedback::play);
+
+        // A second start within the GO guard's interval is held back, from this menu as from a key.
+        const QUuid first = rig.store.project().cues.at(0).id;
+        menu.reset(list->createContextMenu(first));
+        menu->findChild<QAction*>(QStringLiteral("play"))->trigger();
+        QCOMPARE(handled.size(), 2);
+        QCOMPARE(handled.at(1).at(1).value<PlaybackCommandOutcome>(), PlaybackCommandOutcome::ignoredByGoGuard);
+        QCOMPARE(rig.player.currentCueID(), std::optional<QUuid>(third));
     }
+    // A cue list row gives the name a box of the name's own width while there is room: the row
+    // at the widths the window uses keeps short names whole and cuts a long one.
+    void cueRowKeepsShortNamesWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("rowWidth");
+        QTest::addColumn<bool>("isPlaying");
+        QTest::addColumn<bool>("whole");
+        for (const double rowWidth : {250.0, 250.5, 320.0}) {
+            for (const bool isPlaying : {false, true}) {
+                for (const QString& name : {QStringLiteral("Alpha"), QStringLiteral("Jingle"), QStringLiteral("Jazz"),
+                                            QStringLiteral("Beta"), QStringLiteral("開演ベル"), QStringLiteral("Mix ミックス")})
+                    QTest::addRow("%s %g%s", qPrintable(name), rowWidth, isPlaying ? " playing" : "")
+                        << name << rowWidth << isPlaying << true;
+                QTest::addRow("long %g%s", rowWidth, isPlaying ? " playing" : "")
+                    << QStringLiteral("Overture and beginners, please, to the stage") << rowWidth << isPlaying << false;
+            }
+        }
+    }
+    void cueRowKeepsShortNamesWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, rowWidth);
+        QFETCH(bool, isPlaying);
+        QFETCH(bool, whole);
+        const QFont nameFont = SystemFont::font(CueRowLayout::nameFontSize, QFont::DemiBold);
+        const QFontMetricsF metrics(nameFont);
+        const QFontMetricsF digits(SystemFont::font(CueRowLayout::detailFontSize, QFont::Medium));
+        const CueRowLayout layout =
+            CueRowLayout::compute(QRectF(0, 0, rowWidth, CueRowLayout::rowHeight), digits.horizontalAdvance(QStringLiteral("00")),
+                                  digits.horizontalAdvance(QStringLiteral("03:25")), metrics.horizontalAdvance(name), isPlaying);
+        const QString shown = TextElision::elided(metrics, name, layout.name.width());
+        QCOMPARE(shown == name, whole);
+    }
+
+    // Letters typed over the list never move its selection (no type-to-select): on show night
+    // a stray key must not change the cue that the next GO starts.
+    void typingOverTheListKeepsTheSelection()
+    {
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 3));
+        CueListView* list = contentOf(rig).cueList()->list();
+        const std::optional<QUuid> selected = rig.store.selectedCueID();
+        QVERIFY(selected);
+        list->keyboardSearch(QStringLiteral("tone3"));
+        QTest::keyClicks(list, QStringLiteral("tone3"));
+        QCOMPARE(rig.store.selectedCueID(), selected);
+    }
+
 };
 
 QTEST_MAIN(CueListTest)

@@ -1,6 +1,7 @@
 // The output device menu against the sound server that scripts/sound-server starts (sinks
 // "stage", described "Stage", the default, and "booth", "Booth"): listing, choosing, following
-// sinks that come and go while the menu stays open, and the lock.
+// sinks that come and go while the menu stays open, the wheel and keys that must not change it,
+// and the lock.
 #include "ApplicationServices.h"
 #include "AudioDeviceCatalog.h"
 #include "AudioEngine.h"
@@ -22,6 +23,7 @@
 #include "VirtualPlaybackScheduler.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -93,8 +95,13 @@ private slots:
         QCOMPARE(picker.shownUID(), rig.player.selectedOutputDeviceUID());
         QCOMPARE(picker.itemText(picker.findData(QStringLiteral("booth"))), QStringLiteral("Booth"));
 
+        // The server is asked on a worker thread: the window goes on at once and the choice follows.
+        const QString before = rig.player.selectedOutputDeviceUID();
         emit picker.activated(picker.findData(QStringLiteral("booth")));
-        QCOMPARE(rig.player.selectedOutputDeviceUID(), QStringLiteral("booth"));
+        QVERIFY(rig.player.isSelectingOutputDevice());
+        QCOMPARE(rig.player.selectedOutputDeviceUID(), before);
+        QTRY_COMPARE(rig.player.selectedOutputDeviceUID(), QStringLiteral("booth"));
+        QVERIFY(!rig.player.isSelectingOutputDevice());
         QCOMPARE(picker.shownUID(), QStringLiteral("booth"));
         QCOMPARE(PulseTestServer::pactl({QStringLiteral("get-default-sink")}), std::optional<QString>("booth"));
         QVERIFY(!rig.player.errorTitle());
@@ -112,6 +119,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         OutputDevicePicker& picker = panel.devicePicker();
         emit picker.activated(picker.findData(QStringLiteral("booth")));
+        QTRY_COMPARE(rig.player.selectedOutputDeviceUID(), QStringLiteral("booth"));
         picker.showPopup();
         QVERIFY(picker.view()->isVisible());
 
@@ -136,6 +144,64 @@ private slots:
         QSignalSpy rowChanges(picker.model(), &QAbstractItemModel::rowsInserted);
         rig.windowScheduler.advance(OutputPanel::deviceRefreshInterval);
         QCOMPARE(rowChanges.size(), 0);
+    }
+
+    // The device changes only by opening the menu and choosing: the wheel over it and the keys
+    // that step a menu's choice leave the device, the system default and the menu as they were;
+    // the keys that open a menu open it.
+    void onlyAChoiceInTheOpenMenuChangesTheDevice_data()
+    {
+        QTest::addColumn<int>("wheelSteps");  // 0: a key instead
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("opensMenu");
+        QTest::newRow("wheel down") << -1 << 0 << false;
+        QTest::newRow("wheel up") << 1 << 0 << false;
+        QTest::newRow("down") << 0 << int(Qt::Key_Down) << false;
+        QTest::newRow("up") << 0 << int(Qt::Key_Up) << false;
+        QTest::newRow("page down") << 0 << int(Qt::Key_PageDown) << false;
+        QTest::newRow("end") << 0 << int(Qt::Key_End) << false;
+        QTest::newRow("home") << 0 << int(Qt::Key_Home) << false;
+        QTest::newRow("first letter of another device") << 0 << int(Qt::Key_B) << false;
+        QTest::newRow("space") << 0 << int(Qt::Key_Space) << true;
+    }
+    void onlyAChoiceInTheOpenMenuChangesTheDevice()
+    {
+        QFETCH(int, wheelSteps);
+        QFETCH(int, key);
+        QFETCH(bool, opensMenu);
+        ServerRestorer restorer;
+        DeviceRig rig;
+        OutputPanel panel(rig.services);
+        panel.resize(300, int(OutputPanel::designHeight));
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        OutputDevicePicker& picker = panel.devicePicker();
+        // Clicked once (as an operator would before a slip), then stepped from "stage" toward "booth".
+        emit picker.activated(picker.findData(QStringLiteral("stage")));
+        QTRY_VERIFY(!rig.player.isSelectingOutputDevice());
+        QCOMPARE(rig.player.selectedOutputDeviceUID(), QStringLiteral("stage"));
+        picker.setFocus();
+        QVERIFY(picker.hasFocus());
+        QSignalSpy chosen(&picker, &OutputDevicePicker::deviceChosen);
+
+        for (int turn = 0; turn < 3; ++turn) {
+            if (wheelSteps != 0) {
+                const QPointF centre = QRectF(picker.rect()).center();
+                QWheelEvent wheel(centre, picker.mapToGlobal(centre), QPoint(), QPoint(0, 120 * wheelSteps), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(&picker, &wheel);
+            } else {
+                QTest::keyClick(&picker, Qt::Key(key));
+            }
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(chosen.size(), 0);
+        QVERIFY(!rig.player.isSelectingOutputDevice());
+        QCOMPARE(picker.shownUID(), QStringLiteral("stage"));
+        QCOMPARE(rig.player.selectedOutputDeviceUID(), QStringLiteral("stage"));
+        QCOMPARE(PulseTestServer::pactl({QStringLiteral("get-default-sink")}), std::optional<QString>("stage"));
+        QCOMPARE(picker.view()->isVisible(), opensMenu);
+        picker.hidePopup();
     }
 
     void lockKeepsTheDeviceChoice()

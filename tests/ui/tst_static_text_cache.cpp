@@ -3,6 +3,7 @@
 #include "StaticTextCache.h"
 #include "SystemFont.h"
 #include "TabularDigitText.h"
+#include "TextElision.h"
 
 #include <QImage>
 #include <QPainter>
@@ -101,6 +102,50 @@ private slots:
             QVERIFY2(cache.keptCount() <= capacity, qPrintable(QString::number(cache.keptCount())));
         }
         QCOMPARE(drawn([&](QPainter& painter) { useCache(painter, kept); }), first);
+    }
+
+    // A name is drawn whole whenever its box is as wide as the name itself, whatever fraction of a
+    // pixel its advance ends in (Latin names end in fractions, Japanese ones mostly do not), and
+    // cut only when the box is narrower.
+    void namesAreWholeWhenTheyFit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("pixelSize");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<double>("room");  // added to the name's own advance
+        QTest::addColumn<bool>("whole");
+        const QList<QString> names{QStringLiteral("Alpha"), QStringLiteral("Jingle"), QStringLiteral("Jazz"),
+                                   QStringLiteral("Beta"), QStringLiteral("WWWW"), QStringLiteral("オープニング"),
+                                   QStringLiteral("Mix ミックス"), QStringLiteral("開演ベル 01")};
+        const QList<std::pair<double, int>> fonts{{17, QFont::DemiBold}, {15, QFont::Bold}, {13, QFont::Medium}};
+        const QList<std::pair<double, bool>> rooms{{0.0, true}, {0.4, true}, {-1.5, false}};
+        for (const QString& name : names)
+            for (const auto& [size, weight] : fonts)
+                for (const auto& [room, whole] : rooms)
+                    QTest::addRow("%s %g/%d %+g", qPrintable(name), size, weight, room)
+                        << name << size << weight << room << whole;
+    }
+    void namesAreWholeWhenTheyFit()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, pixelSize);
+        QFETCH(int, weight);
+        QFETCH(double, room);
+        QFETCH(bool, whole);
+        const QFont font = SystemFont::font(pixelSize, QFont::Weight(weight));
+        const QFontMetricsF metrics(font);
+        const double width = metrics.horizontalAdvance(name) + room;
+
+        const QString shown = TextElision::elided(metrics, name, width);
+        QCOMPARE(shown == name, whole);
+        if (!whole)
+            QVERIFY2(shown.endsWith(QChar(0x2026)) && metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+
+        // The list rows draw through the cache: the same pixels as the whole name, or a cut one.
+        StaticTextCache cache(font);
+        const QImage wholeName = drawn([&](QPainter& painter) { cache.draw(painter, {10, 35}, name); });
+        const QImage inBox = drawn([&](QPainter& painter) { cache.drawElided(painter, {10, 35}, name, width); });
+        QCOMPARE(inBox == wholeName, whole);
     }
 
     void tabularDigitsKeepTheirCells()

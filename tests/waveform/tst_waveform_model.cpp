@@ -3,6 +3,7 @@
 #include "WaveformFixtures.h"
 #include "WaveformModel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -216,8 +217,7 @@ private slots:
         QCOMPARE(samplesSpy.count(), 0);
         QCOMPARE(loadingSpy.count(), 0);
 
-        // Earlier requests come back at once, even with the files gone.
-        QVERIFY(QFile::remove(m_first));
+        // Earlier requests of an unchanged file come back at once, even with its cache file gone.
         QVERIFY(QFile::remove(WaveformCache::cachePath(m_first)));
         model.load(m_first);
         QVERIFY(!model.isLoading());
@@ -225,6 +225,48 @@ private slots:
         model.load(m_first, 1.0, 2.0);
         QVERIFY(!model.isLoading());
         QCOMPARE(model.samples(), window);
+    }
+
+    // A cue deleted and another file imported under the freed name: the path is the same, the
+    // file is not. The window must show the new file's waveform (trims are set against it), at
+    // once and not only after a restart, also when the new file has the old one's size.
+    void aFileReplacedAtItsPathIsAnalysedAgain_data()
+    {
+        QTest::addColumn<bool>("sameSize");
+        QTest::newRow("another size") << false;
+        QTest::newRow("the same size") << true;
+    }
+    void aFileReplacedAtItsPathIsAnalysedAgain()
+    {
+        QFETCH(bool, sameSize);
+        WaveformModel model;
+        model.load(m_first);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), timeoutMs);
+        const QList<float> old = model.samples();
+        QCOMPARE(old, analyzed(m_first));
+
+        // Deleted as the store deletes a cue's file: the audio and its cache move away together.
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("undo"))));
+        QVERIFY(QFile::rename(m_first, m_dir->filePath(QStringLiteral("undo/first.wav"))));
+        QVERIFY(QFile::rename(WaveformCache::cachePath(m_first), m_dir->filePath(QStringLiteral("undo/first.wav.waveform.json"))));
+        if (sameSize) {
+            QVERIFY(fixtures::writeFloatWave(m_first, 24000, 2, 8000, [](qint64 i, int) {
+                return float(double(i % 4000) / 4000.0);
+            }));
+        } else {
+            QVERIFY(QFile::copy(m_second, m_first));
+        }
+        const QList<float> replacement = analyzed(m_first);
+        QVERIFY(replacement != old);
+
+        model.load(m_first);
+        QVERIFY(model.isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), timeoutMs);
+        QCOMPARE(model.samples(), replacement);
+        // A window of the new file is the new file's too.
+        model.load(m_first, 1.0, 2.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), timeoutMs);
+        QCOMPARE(model.samples(), analyzed(m_first, 1.0, 2.0));
     }
 
     void failedRequestIsTriedAgain()

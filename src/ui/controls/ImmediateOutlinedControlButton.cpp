@@ -6,6 +6,7 @@
 #include "ImmediateOutlinedControlButtonStyle.h"
 #include "SystemFont.h"
 #include "TabularDigitText.h"
+#include "TextElision.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -122,7 +123,7 @@ void ImmediateOutlinedControlButton::paintStackedLabel(QPainter& painter, const 
     const double top = bounds.center().y() - height / 2;
     IconCatalogue::paint(painter, m_options.systemImage,
                          QRectF(bounds.center().x() - iconSize / 2, top, iconSize, iconSize), colour);
-    const QString caption = metrics.elidedText(m_options.title, Qt::ElideRight, available);
+    const QString caption = TextElision::elided(metrics, m_options.title, available);
     painter.setFont(font);
     painter.setPen(colour);
     painter.drawText(QRectF(bounds.left() + stackedPadding, top + iconSize + stackedSpacing, available, metrics.height()),

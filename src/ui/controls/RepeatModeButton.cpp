@@ -3,6 +3,7 @@
 #include "IconCatalogue.h"
 #include "RepeatModeButtonStyle.h"
 #include "SystemFont.h"
+#include "TextElision.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -81,8 +82,8 @@ void RepeatModeButton::paintContent(QPainter& painter)
     const QFont titleFont = SystemFont::font(m_label.titleFontSizeFor(labelWidth), QFont::Bold);
     const QFontMetricsF metrics(titleFont);
     const QString title =
-        metrics.elidedText(m_label.title(), Qt::ElideRight,
-                           std::max(1.0, labelWidth - RepeatModeLabel::iconFrame - RepeatModeLabel::spacing));
+        TextElision::elided(metrics, m_label.title(),
+                            std::max(1.0, labelWidth - RepeatModeLabel::iconFrame - RepeatModeLabel::spacing));
     const double width = RepeatModeLabel::iconFrame + RepeatModeLabel::spacing + metrics.horizontalAdvance(title);
     const double left = bounds.center().x() - width / 2;
     const QRectF frame(left, bounds.center().y() - RepeatModeLabel::iconFrame / 2, RepeatModeLabel::iconFrame,

@@ -1,5 +1,7 @@
 #include "StaticTextCache.h"
 
+#include "TextElision.h"
+
 #include <QPainter>
 #include <QPointF>
 
@@ -60,13 +62,21 @@ void StaticTextCache::drawElided(QPainter& painter, const QPointF& baselineStart
                                  double maximumWidth)
 {
     // Widths differ by fractions of a pixel as a column is resized; whole pixels keep one entry.
+    // Within one, a text whose advance ends in that pixel fits some widths and not others: it is
+    // drawn whole whenever it fits, whatever fraction of a pixel it fits by.
     const ElidedKey key{text, int(std::floor(maximumWidth))};
     auto found = m_elided.constFind(key);
-    if (found == m_elided.cend()) {
-        makeRoom(m_elided);
-        found = m_elided.insert(key, plainStaticText(m_metrics.elidedText(text, Qt::ElideRight, key.maximumWidth), m_font));
+    if (found != m_elided.cend() && found->isWhole == TextElision::fits(found->advance, maximumWidth)) {
+        drawLaidOut(painter, baselineStart, found->shown);
+        return;
     }
-    drawLaidOut(painter, baselineStart, *found);
+    const double advance = found != m_elided.cend() ? found->advance : m_metrics.horizontalAdvance(text);
+    const bool isWhole = TextElision::fits(advance, maximumWidth);
+    if (found == m_elided.cend())
+        makeRoom(m_elided);
+    const QString shown = isWhole ? text : m_metrics.elidedText(text, Qt::ElideRight, key.maximumWidth);
+    found = m_elided.insert(key, ElidedText{plainStaticText(shown, m_font), advance, isWhole});
+    drawLaidOut(painter, baselineStart, found->shown);
 }
 
 } // namespace quorvel::ui

@@ -40,6 +40,13 @@ private:
         friend size_t qHash(const ElidedKey& key, size_t seed = 0) { return qHash(key.text, seed) ^ size_t(key.maximumWidth); }
     };
 
+    // A text as drawn in a box of one whole-pixel width: whole or cut, with what decided it.
+    struct ElidedText {
+        QStaticText shown;
+        double advance = 0;  // of the whole text
+        bool isWhole = false;
+    };
+
     const QStaticText& laidOut(const QString& text);
     void drawLaidOut(QPainter& painter, const QPointF& baselineStart, const QStaticText& text) const;
     template <typename Map>
@@ -54,7 +61,7 @@ private:
     qsizetype m_capacity;
     QHash<QString, QStaticText> m_texts;
     QHash<QString, double> m_widths;
-    QHash<ElidedKey, QStaticText> m_elided;
+    QHash<ElidedKey, ElidedText> m_elided;
 };
 
 } // namespace quorvel::ui

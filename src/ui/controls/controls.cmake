@@ -26,5 +26,6 @@ target_sources(quorvel_ui_controls PRIVATE
   controls/SingleLineSliderAccessible.cpp
   controls/SingleLineSliderGeometry.cpp
   controls/StaticTextCache.cpp
+  controls/TextElision.cpp
   controls/SystemFont.cpp
 )

@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 #include "AudioOutputState.h"
+#include "TextElision.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -49,7 +50,7 @@ void AudioStateLine::paintEvent(QPaintEvent*)
     painter.setPen(Qt::white);
     const QRectF textBox = box.adjusted(radius, 0, -radius, 0);
     painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, textBox.width()));
+                     TextElision::elided(QFontMetricsF(font()), m_text, textBox.width()));
 }
 
 } // namespace quorvel::ui

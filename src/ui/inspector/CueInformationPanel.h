@@ -22,19 +22,22 @@ class DecibelEntryField;
 class SafetyLockButton;
 class SingleLineSlider;
 
-// The "音源情報" group of the inspector, 400 design points high: name, notes, display colour,
+// The "音源情報" group of the inspector, 422 design points high: name, notes, display colour,
 // playing length, the trim button and the gain (entry, slider and scale, with its lock) of the
 // selected cue. With no cue selected every control is disabled and empty. Edits go straight into
 // the project through the model; the gain entry shows the bound value while it is not being
 // typed in and commits on Return or when it loses the focus.
-// The group has room for one line of notes. While the notes are being edited their field grows
-// with its text, from 2 to 5 lines (then it scrolls), over the colour section below it, and it
-// goes back to its line when the editing ends.
+// The notes field shows two lines at rest. While the notes are being edited it grows with its
+// text up to 5 lines (then it scrolls), over the colour section below it, and it goes back to two
+// lines when the editing ends.
 class CueInformationPanel : public DesignScaledContainer {
     Q_OBJECT
 
 public:
-    static constexpr double designHeight = 400;
+    // The sections as laid out at the system font's size leave one line of the body font (18.8
+    // points high) for the notes; 22 points more give them their two lines at rest, and the
+    // inspector still fits its 925 points.
+    static constexpr double designHeight = 422;
     static constexpr int notesMinimumEditingLines = 2;
     static constexpr int notesMaximumEditingLines = 5;
 

@@ -1,6 +1,8 @@
 #include "OutputDevicePicker.h"
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace quorvel::ui {
 
@@ -45,6 +47,26 @@ void OutputDevicePicker::setSelectedUID(const QString& uid)
     const int index = findData(uid);
     if (index != currentIndex())
         setCurrentIndex(index);
+}
+
+void OutputDevicePicker::wheelEvent(QWheelEvent* event)
+{
+    // Left to the panel around it, as over any label.
+    event->ignore();
+}
+
+void OutputDevicePicker::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool opensMenu = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4
+                           || ((key == Qt::Key_Down || key == Qt::Key_Up) && event->modifiers().testFlag(Qt::AltModifier));
+    if (opensMenu) {
+        showPopup();
+        event->accept();
+        return;
+    }
+    // Tab and the window's own keys go on; nothing else moves the choice.
+    event->ignore();
 }
 
 QStringList OutputDevicePicker::uids() const

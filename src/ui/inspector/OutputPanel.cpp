@@ -10,6 +10,7 @@
 #include "OutputPanelModel.h"
 #include "PeakMeterView.h"
 #include "SafetyLockButton.h"
+#include "TextElision.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -175,7 +176,7 @@ void OutputPanel::paintEvent(QPaintEvent*)
     painter.setPen(appearance.primaryText());
     const QRectF titleBox(titleLeft, faderTop + 8, room, 38);
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight, room));
+                     TextElision::elided(QFontMetricsF(titleFont), title, room));
 }
 
 void OutputPanel::showDevices()

@@ -4,6 +4,7 @@
 #include "PlaybackRunningTimes.h"
 #include "PlayerFonts.h"
 #include "TabularDigitText.h"
+#include "TextElision.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -95,7 +96,7 @@ void PlaybackTimesPanelView::paintDesign(QPainter& painter)
         painter.setFont(labelFont);
         painter.setPen(appearance.secondaryText());
         painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         labelMetrics.elidedText(rowLabel(Row(row)), Qt::ElideRight, labelRect.width()));
+                         TextElision::elided(labelMetrics, rowLabel(Row(row)), labelRect.width()));
 
         const QRectF& valueRect = m_valueRects[row];
         const QString& value = m_values[row];

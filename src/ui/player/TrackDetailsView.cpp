@@ -3,6 +3,7 @@
 #include "Appearance.h"
 #include "IconCatalogue.h"
 #include "PlayerFonts.h"
+#include "TextElision.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -40,7 +41,7 @@ QStringList wrappedLines(const QString& text, const QFont& font, double width, i
         line.setLineWidth(width);
         if (lines.size() == maximumLines - 1) {
             const QString rest = text.mid(line.textStart());
-            lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width));
+            lines.append(TextElision::elided(QFontMetricsF(font), rest, width));
             break;
         }
         lines.append(text.mid(line.textStart(), line.textLength()));
@@ -118,7 +119,7 @@ void TrackDetailsView::paintDesign(QPainter& painter)
     painter.setPen(appearance.primaryText());
     const QRectF title = titleRect();
     painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont).elidedText(m_title, Qt::ElideRight, title.width()));
+                     TextElision::elided(QFontMetricsF(titleFont), m_title, title.width()));
 
     // The font's circle glyphs leave a twelfth of their box free on each side: the box is grown
     // so that the circle itself is the icon's size.

@@ -78,7 +78,7 @@ bool CueKeyboardShortcutMonitor::eventFilter(QObject* receiver, QEvent* event)
         return false;
     // Accepted as well as filtered: Qt offers an ignored key event to the parent widgets again.
     keyEvent->accept();
-    if (type == QEvent::KeyPress && !m_repeats.isUnflaggedRepeat(*keyEvent)) {
+    if (type == QEvent::KeyPress && !m_repeats.isRepeat(*keyEvent)) {
         // A copy, so that a handler that updates this monitor does not replace itself while running.
         const ActionHandler onAction = m_onAction;
         if (onAction)
@@ -96,7 +96,8 @@ std::optional<KeyboardShortcutActionID> CueKeyboardShortcutMonitor::matchedActio
         KeyTranslation::keyCode(event.nativeScanCode(), event.key(), event.modifiers());
     if (!keyCode)
         return std::nullopt;
-    return matchingCueKeyboardAction(*keyCode, modifierNames(event.modifiers()), event.isAutoRepeat(), m_shortcuts);
+    // Matched as a fresh press: a repeat of a bound key is ours too, to be swallowed.
+    return matchingCueKeyboardAction(*keyCode, modifierNames(event.modifiers()), false, m_shortcuts);
 }
 
 void CueKeyboardShortcutMonitor::endTextEditingWhenClickingOutside(const QMouseEvent& event, QWidget& window) const

@@ -21,10 +21,11 @@ namespace quorvel::ui {
 // window:
 // - a key press that matches a binding, while no text input of the window is being edited, is
 //   handed to `onAction` and swallowed: no menu shortcut, button, list or other widget sees it;
-// - auto-repeats, unbound keys, keys typed into a text input and every event of another window
-//   (settings, trim editor, dialogs, popups) go on untouched; a repeat of a bound key that the
-//   platform did not flag as one is swallowed without acting, since the widgets would take it
-//   for a fresh press;
+// - a held bound key acts once: its repeats (flagged by the platform or not) are swallowed
+//   without acting, since a widget would take them for presses of its own (a list's
+//   type-to-select would move the selection away from the cue that just started);
+// - unbound keys, keys typed into a text input and every event of another window (settings,
+//   trim editor, dialogs, popups) go on untouched;
 // - a left or right click in the window outside the text input being edited takes the focus from
 //   it, so that the input commits its text and the keys act again. Clicks always go on.
 // When the window is destroyed every event goes on. Main thread only.
@@ -50,7 +51,7 @@ protected:
 private:
     QWidget* monitoredWindow() const;
     bool belongsToMonitoredWindow(const QObject* receiver, const QWidget* window) const;
-    // Whether the event is a key of ours: bound, not a repeat, no text input being edited.
+    // Whether the event is a key of ours: bound, no text input being edited (repeats included).
     std::optional<KeyboardShortcutActionID> matchedAction(const QKeyEvent& event, const QWidget& window) const;
     void endTextEditingWhenClickingOutside(const QMouseEvent& event, QWidget& window) const;
 

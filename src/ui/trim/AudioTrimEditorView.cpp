@@ -394,7 +394,8 @@ void AudioTrimEditorView::handlePreviewSpaceKey()
     const std::optional<Cue> current = cue();
     if (!current || m_services.player.isPlaying())
         return;
-    if (m_preview->isPlaying())
+    // A preview still opening its file counts as playing: the second press drops it.
+    if (m_preview->isPlaying() || m_preview->isStarting())
         m_preview->pause();
     else if (m_preview->isPaused())
         m_preview->resume(m_draft.trimEnd);

@@ -10,6 +10,7 @@
 #include "ElidedLabel.h"
 #include "EmptyStateView.h"
 #include "IconCatalogue.h"
+#include "PlaybackCommandCore.h"
 #include "PlaybackSession.h"
 #include "SystemFont.h"
 
@@ -36,12 +37,12 @@ QToolButton* headerButton(const QString& objectName, QWidget* parent)
 
 } // namespace
 
-CueListColumnView::CueListColumnView(PlaybackSession& session, QWidget* parent)
+CueListColumnView::CueListColumnView(PlaybackCommandCore& commands, QWidget* parent)
     : QWidget(parent)
-    , m_store(session.store())
-    , m_player(session.player())
+    , m_store(commands.session().store())
+    , m_player(commands.session().player())
     , m_model(new CueListModel(this))
-    , m_list(new CueListView(session, *m_model))
+    , m_list(new CueListView(commands, *m_model))
     , m_emptyState(new EmptyStateView(QStringLiteral("waveform"), QStringLiteral("音源がありません"),
                                       QStringLiteral("音源を追加してください")))
     , m_addButton(headerButton(QStringLiteral("addCueButton"), this))

@@ -7,7 +7,7 @@ class QToolButton;
 namespace quorvel {
 class AudioPlaybackController;
 class CueProjectStore;
-class PlaybackSession;
+class PlaybackCommandCore;
 } // namespace quorvel
 
 namespace quorvel::ui {
@@ -22,7 +22,7 @@ class CueListColumnView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CueListColumnView(PlaybackSession& session, QWidget* parent = nullptr);
+    explicit CueListColumnView(PlaybackCommandCore& commands, QWidget* parent = nullptr);
     ~CueListColumnView() override;
 
     CueListView* list() const { return m_list; }

@@ -4,6 +4,7 @@
 #include "CueListModel.h"
 #include "CueProjectStore.h"
 #include "CueRowLayout.h"
+#include "PlaybackCommandCore.h"
 #include "PlaybackSession.h"
 #include "TextEditing.h"
 
@@ -15,10 +16,10 @@
 
 namespace quorvel::ui {
 
-CueListView::CueListView(PlaybackSession& session, CueListModel& model, QWidget* parent)
+CueListView::CueListView(PlaybackCommandCore& commands, CueListModel& model, QWidget* parent)
     : QListView(parent)
-    , m_store(session.store())
-    , m_session(session)
+    , m_store(commands.session().store())
+    , m_commands(commands)
     , m_model(model)
 {
     setObjectName(QStringLiteral("cueList"));
@@ -178,9 +179,13 @@ void CueListView::play(const QUuid& cueID)
     const int row = m_model.rowOf(cueID);
     if (row < 0)
         return;
-    const Cue cue = m_model.cueAt(row);
-    m_session.playCue(cue);
+    // The row's number in the list is the cue's number in the playlist the session plays from.
+    PlaybackCommand command = PlaybackCommand::of(PlaybackCommand::Kind::playCue, PlaybackCommandSource::menu);
+    command.cueNumber = row + 1;
+    m_commands.submit(command);
 }
+
+void CueListView::keyboardSearch(const QString&) {}
 
 void CueListView::contextMenuEvent(QContextMenuEvent* event)
 {

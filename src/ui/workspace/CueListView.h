@@ -11,7 +11,7 @@ class QMenu;
 
 namespace quorvel {
 class CueProjectStore;
-class PlaybackSession;
+class PlaybackCommandCore;
 } // namespace quorvel
 
 namespace quorvel::ui {
@@ -26,7 +26,8 @@ class CueListView : public QListView {
     Q_OBJECT
 
 public:
-    CueListView(PlaybackSession& session, CueListModel& model, QWidget* parent = nullptr);
+    // The context menu's "再生" goes through `commands`, as every other playback command does.
+    CueListView(PlaybackCommandCore& commands, CueListModel& model, QWidget* parent = nullptr);
 
     // What a drop of `data` at `position` (in the viewport) would do.
     CueListDrop dropAt(const QMimeData& data, const QPoint& position) const;
@@ -36,6 +37,8 @@ public:
     QMenu* createContextMenu(const QUuid& cueID);
     // Selects the store's selected cue in the list (revealing it when the selection moved).
     void showStoreSelection();
+    // No type-to-select: a letter typed over the list must never move the selection of a show.
+    void keyboardSearch(const QString& search) override;
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
@@ -59,7 +62,7 @@ private:
     void play(const QUuid& cueID);
 
     CueProjectStore& m_store;
-    PlaybackSession& m_session;
+    PlaybackCommandCore& m_commands;
     CueListModel& m_model;
     DropMark m_dropMark;
     bool m_isShowingStoreSelection = false;

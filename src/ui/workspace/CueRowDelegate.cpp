@@ -27,7 +27,7 @@ void drawLine(QPainter& painter, const QRectF& box, StaticTextCache& texts, cons
 {
     const QFontMetricsF& metrics = texts.metrics();
     const double baseline = box.center().y() + (metrics.ascent() - metrics.descent()) / 2;
-    texts.drawElided(painter, QPointF(box.left(), baseline), text, box.width() + 0.5);
+    texts.drawElided(painter, QPointF(box.left(), baseline), text, box.width());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ElidedLabel.h"
 
+#include "TextElision.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -71,7 +73,7 @@ QFont ElidedLabel::fittedFont() const
 
 QString ElidedLabel::displayedText() const
 {
-    return QFontMetricsF(fittedFont()).elidedText(m_text, Qt::ElideRight, width());
+    return TextElision::elided(QFontMetricsF(fittedFont()), m_text, width());
 }
 
 QSize ElidedLabel::sizeHint() const

@@ -4,6 +4,7 @@
 #include "IconCatalogue.h"
 #include "PlaylistListModel.h"
 #include "SystemFont.h"
+#include "TextElision.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -30,7 +31,7 @@ QString PlaylistRowDelegate::elidedName(const QRectF& row, const QString& name, 
 {
     const double left = row.left() + padding + iconSize + spacing;
     const double right = row.right() - padding - (isPlayingFrom ? speakerBacking + spacing : 0);
-    return QFontMetricsF(nameFont(isActive)).elidedText(name, Qt::ElideRight, std::max(0.0, right - left));
+    return TextElision::elided(QFontMetricsF(nameFont(isActive)), name, std::max(0.0, right - left));
 }
 
 QRectF PlaylistRowDelegate::speakerRect(const QRectF& row, const QString& elidedName, bool isActive)
