@@ -49,8 +49,10 @@ void AudioPlaybackController::setRepeatMode(RepeatMode mode)
         m_repeatMode = mode;
         emit repeatModeChanged();
     }
-    // Repeats are made at the end of a cue (audioPlayerDidFinishPlaying): a player object plays
-    // its file once.
+    // Repeats are made at the end of a cue: a player object plays its file once, and what the
+    // mode plays next is armed to start on the frame where the cue's sound ends.
+    if (m_isPlaying)
+        armSeam();
 }
 
 void AudioPlaybackController::clearError()
@@ -209,6 +211,8 @@ void AudioPlaybackController::applyOutputDeviceToActivePlayers()
         player->setCurrentDevice(device);
     if (AudioFilePlayer* outgoing = m_fades.outgoingPlayer())
         outgoing->setCurrentDevice(device);
+    if (AudioFilePlayer* follower = m_loaded.follower())
+        follower->setCurrentDevice(device);
 }
 
 void AudioPlaybackController::refreshOutputDevices()

@@ -95,11 +95,15 @@ void OutputMixer::render(float* interleaved, int frames, int channels) noexcept
     applyCommands();
     std::fill(interleaved, interleaved + std::size_t(frames) * std::size_t(channels), 0.0f);
     bool sounding = false;
+    for (int i = 0; i < m_voiceCount; ++i)
+        m_voices[std::size_t(i)]->beginBlock();
     for (int i = 0; i < m_voiceCount; ++i) {
         Voice* voice = m_voices[std::size_t(i)];
         sounding = sounding || voice->isPlaying();
-        voice->render(interleaved, frames, channels);
+        if (!voice->isFollowing())
+            voice->render(interleaved, frames, channels);
     }
+    sounding = startFollowers(interleaved, frames, channels) || sounding;
     if (sounding)
         m_soundingBlocks.fetch_add(1, std::memory_order_relaxed);
     m_framesRendered.fetch_add(std::uint64_t(frames), std::memory_order_relaxed);
@@ -160,6 +164,28 @@ bool OutputMixer::renderChangesOver(float* queued, int frames, int channels) noe
         m_soundingBlocks.fetch_add(1, std::memory_order_relaxed);
     m_changesRenderedOver.fetch_add(1, std::memory_order_relaxed);
     return true;
+}
+
+bool OutputMixer::startFollowers(float* interleaved, int frames, int channels) noexcept
+{
+    // A follower may lead another (a cue shorter than a block): look again after each start.
+    bool started = false;
+    for (bool more = true; more;) {
+        more = false;
+        for (int i = 0; i < m_voiceCount; ++i) {
+            Voice* voice = m_voices[std::size_t(i)];
+            if (!voice->isFollowing() || !holds(voice->leader()))
+                continue;
+            const int seam = voice->leader()->seamFrame(voice->leaderGeneration(), voice->followsArmedEnd());
+            if (seam < 0)
+                continue;
+            voice->startFollowing();
+            voice->beginBlock();
+            voice->render(interleaved, frames, channels, std::min(seam, frames));
+            started = more = true;
+        }
+    }
+    return started;
 }
 
 void OutputMixer::waitForSources(int frames)

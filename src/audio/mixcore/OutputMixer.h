@@ -16,7 +16,9 @@ class Voice;
 // Mixes the voices of one output stream: the renderer that the stream calls. The control thread
 // sends commands through a queue and receives the voices it detached through a second queue, to
 // free or move them off the render thread. render() applies the queued commands at the start of
-// the block, then adds every voice into the zeroed block; it never allocates, locks or waits.
+// the block, then adds every voice into the zeroed block, and then every voice that follows one
+// whose sound ended in the block from the frame where it ended (seams are decided here, where the
+// frames are counted); it never allocates, locks or waits.
 class OutputMixer final : public AudioRenderer {
 public:
     static constexpr int maxVoices = 64;
@@ -60,6 +62,9 @@ private:
     void applyCommands() noexcept;
     bool applyCommand(const MixerCommand& command) noexcept;
     bool holds(const Voice* voice) const noexcept;
+    // Starts the voices whose leader's sound ended in this block, on the frame where it ended;
+    // whether any started.
+    bool startFollowers(float* interleaved, int frames, int channels) noexcept;
 
     SpscQueue<MixerCommand> m_commands;
     SpscQueue<Voice*> m_retired;

@@ -12,9 +12,25 @@ void Voice::apply(const MixerCommand& command) noexcept
     switch (command.type) {
     case MixerCommand::Type::play:
         m_playing = true;
+        m_following = false;
+        clearEnd();
+        break;
+    case MixerCommand::Type::keepPlaying:
+        if (!m_following)
+            m_playing = true;
         break;
     case MixerCommand::Type::pause:
         m_playing = false;
+        m_following = false;
+        clearEnd();
+        break;
+    case MixerCommand::Type::follow:
+        m_playing = false;
+        clearEnd();
+        m_following = true;
+        m_leader = command.leader;
+        m_leaderGeneration = command.generation;
+        m_followsArmedEnd = command.atArmedEnd;
         break;
     case MixerCommand::Type::setVolume:
         m_gain.rampTo(command.volume, command.rampFrames);
@@ -32,6 +48,8 @@ void Voice::apply(const MixerCommand& command) noexcept
         m_endGeneration = command.generation;
         m_endFrame = std::uint64_t(std::max<std::int64_t>(command.frame, 0));
         m_endRampFrames = std::uint64_t(std::max<std::int64_t>(command.rampFrames, 0));
+        if (m_endGeneration == m_generation)
+            clearEnd();  // armed again for where it now is: its sound may go on
         break;
     case MixerCommand::Type::attach:
     case MixerCommand::Type::detach:
@@ -39,7 +57,27 @@ void Voice::apply(const MixerCommand& command) noexcept
     }
 }
 
-void Voice::render(float* out, int frames, int channels) noexcept
+void Voice::startFollowing() noexcept
+{
+    m_following = false;
+    m_playing = true;
+    clearEnd();
+}
+
+void Voice::clearEnd() noexcept
+{
+    m_pastEnd = false;
+    m_pastArmedEnd = false;
+}
+
+int Voice::seamFrame(std::uint32_t generation, bool armedEnd) const noexcept
+{
+    if (m_generation != generation)
+        return -1;
+    return armedEnd && endArmedNow() ? m_armedSeamFrame : m_seamFrame;
+}
+
+void Voice::render(float* out, int frames, int channels, int firstFrame) noexcept
 {
     if (!m_playing) {
         discardStale();
@@ -47,10 +85,25 @@ void Voice::render(float* out, int frames, int channels) noexcept
     }
     float peakLeft = 0.0f;
     float peakRight = 0.0f;
-    int done = 0;
+    int done = firstFrame;
     while (done < frames) {
         const SampleRing::Region region = m_ring.peek(m_generation);
+        const bool armed = endArmedNow();
         if (region.frames == 0) {
+            if (region.ended && !m_pastEnd)
+                markSeam(done);
+            if (region.ended && armed && m_framesSinceOrigin < m_endFrame) {
+                // The file ended before the armed end: the frames on to it are counted in silence,
+                // so that what starts at the armed end starts on its frame.
+                const int count = int(std::min<std::uint64_t>(std::uint64_t(frames - done), m_endFrame - m_framesSinceOrigin));
+                m_framesSinceOrigin += std::uint64_t(count);
+                done += count;
+                if (m_framesSinceOrigin >= m_endFrame)
+                    markArmedSeam(done);
+                continue;
+            }
+            if (region.ended && armed)
+                markArmedSeam(done);
             if (!region.ended && !region.waiting)
                 m_telemetry.addUnderrunFrames(std::uint64_t(frames - done));
             break;
@@ -59,11 +112,19 @@ void Voice::render(float* out, int frames, int channels) noexcept
         const float* in = region.data;
         float* target = out + std::size_t(done) * std::size_t(channels);
         for (int i = 0; i < count; ++i) {
+            const std::uint64_t frame = m_framesSinceOrigin + std::uint64_t(i);
+            if (armed && !m_pastArmedEnd && frame >= m_endFrame) {
+                markSeam(done + i);
+                markArmedSeam(done + i);
+            }
+            const double ramp = m_gain.next();  // the ramp runs on in silence, as its time passes
+            if (m_pastEnd)
+                continue;
             const float left = in[2 * i];
             const float right = in[2 * i + 1];
             peakLeft = std::max(peakLeft, std::fabs(left));
             peakRight = std::max(peakRight, std::fabs(right));
-            const float gain = float(m_gain.next() * endFactor(m_framesSinceOrigin + std::uint64_t(i)));
+            const float gain = float(ramp * endFactor(frame));
             if (channels >= 2) {
                 target[i * channels] += left * gain;
                 target[i * channels + 1] += right * gain;
@@ -80,7 +141,25 @@ void Voice::render(float* out, int frames, int channels) noexcept
     m_telemetry.publishPosition(m_generation, m_framesSinceOrigin);
     if (!m_gain.isRamping())
         m_telemetry.publishSettledVolume(m_volumeSerial);
-    finishIfEnded();
+    finishIfEnded(done);
+}
+
+void Voice::markSeam(int frame) noexcept
+{
+    if (m_pastEnd)
+        return;
+    m_pastEnd = true;
+    if (m_seamFrame < 0)
+        m_seamFrame = frame;
+}
+
+void Voice::markArmedSeam(int frame) noexcept
+{
+    if (m_pastArmedEnd)
+        return;
+    m_pastArmedEnd = true;
+    if (m_armedSeamFrame < 0)
+        m_armedSeamFrame = frame;
 }
 
 double Voice::endFactor(std::uint64_t frame) const noexcept
@@ -94,13 +173,19 @@ double Voice::endFactor(std::uint64_t frame) const noexcept
     return left >= m_endRampFrames ? 1.0 : double(left) / double(m_endRampFrames);
 }
 
-void Voice::finishIfEnded() noexcept
+void Voice::finishIfEnded(int frame) noexcept
 {
     // Checked after the block too, so the end is marked in the block that played the last frame.
-    if (m_ring.peek(m_generation).ended) {
+    if (!m_ring.peek(m_generation).ended)
+        return;
+    markSeam(frame);
+    m_telemetry.publishEnd(m_generation);
+    const bool armed = endArmedNow();
+    if (armed && m_framesSinceOrigin >= m_endFrame)
+        markArmedSeam(frame);
+    // An armed end beyond the end of the file is counted to before the voice stops.
+    if (!armed || m_pastArmedEnd)
         m_playing = false;
-        m_telemetry.publishEnd(m_generation);
-    }
 }
 
 void Voice::discardStale() noexcept
@@ -110,6 +195,11 @@ void Voice::discardStale() noexcept
 
 bool Voice::hasInputFor(int frames) noexcept
 {
+    if (m_following) {
+        // It may start anywhere in the block.
+        const SampleRing::Fill fill = m_ring.fill(m_generation);
+        return fill.endReached || fill.frames >= std::uint64_t(frames);
+    }
     if (!m_playing) {
         discardStale();
         return true;

@@ -31,9 +31,26 @@ public:
 
     // Owner only.
     void apply(const MixerCommand& command) noexcept;
-    // Adds the voice's next `frames` frames, with its volume, into the first two channels of
-    // `out` (both halves averaged into a mono output); measures peaks before the volume.
-    void render(float* out, int frames, int channels) noexcept;
+    // Adds the voice's next frames, with its volume, into frames [firstFrame, frames) of the
+    // block `out` (first two channels; both halves averaged into a mono output); measures peaks
+    // before the volume.
+    void render(float* out, int frames, int channels, int firstFrame = 0) noexcept;
+    // Before each block: forgets where the last block's seam was.
+    void beginBlock() noexcept
+    {
+        m_seamFrame = m_pastEnd ? 0 : -1;
+        m_armedSeamFrame = m_pastArmedEnd ? 0 : -1;
+    }
+    // The frame of this block on which the sound of `generation` ended (0 when it ended before
+    // the block), or -1 when it has not ended. With `armedEnd`, the frame of its armed end, which
+    // may lie after the end of the file (the frames on to it are counted in silence).
+    int seamFrame(std::uint32_t generation, bool armedEnd) const noexcept;
+    bool isFollowing() const { return m_following; }
+    const Voice* leader() const { return m_leader; }
+    std::uint32_t leaderGeneration() const { return m_leaderGeneration; }
+    bool followsArmedEnd() const { return m_followsArmedEnd; }
+    // The leader's sound has ended: the voice plays from now on.
+    void startFollowing() noexcept;
     // Drops what older seek generations left in the ring, so a paused voice's decoder can refill.
     void discardStale() noexcept;
     // Whether the next `frames` frames are in the ring (or the file ends before), or the voice is
@@ -44,11 +61,16 @@ public:
     int framesReady(int frames) noexcept;
 
     bool isPlaying() const { return m_playing; }
+    bool hasEnded() const { return m_pastEnd; }
     std::uint32_t generation() const { return m_generation; }
     double gain() const { return m_gain.current(); }
 
 private:
-    void finishIfEnded() noexcept;
+    void finishIfEnded(int frame) noexcept;
+    void markSeam(int frame) noexcept;
+    void markArmedSeam(int frame) noexcept;
+    void clearEnd() noexcept;
+    bool endArmedNow() const noexcept { return m_endArmed && m_endGeneration == m_generation; }
     // The armed end's factor for the frame `frame` frames after the origin (1 when none applies).
     double endFactor(std::uint64_t frame) const noexcept;
 
@@ -63,6 +85,14 @@ private:
     std::uint32_t m_endGeneration = 0;
     std::uint64_t m_endFrame = 0;
     std::uint64_t m_endRampFrames = 0;
+    bool m_pastEnd = false;  // the sound ended by itself and has not been started again
+    bool m_pastArmedEnd = false;
+    int m_seamFrame = -1;
+    int m_armedSeamFrame = -1;
+    bool m_following = false;
+    bool m_followsArmedEnd = false;
+    const Voice* m_leader = nullptr;
+    std::uint32_t m_leaderGeneration = 0;
 };
 
 } // namespace quorvel::audio
