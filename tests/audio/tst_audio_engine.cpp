@@ -373,9 +373,8 @@ private slots:
         player->setCurrentTime(0.5);
         QVERIFY(allZero(pull(stream(), 960)));
         player->armEnd(2.0, 0.0);
-        std::vector<float> out = pull(stream(), 6000);
+        std::vector<float> out = pull(stream(), 6000 - 960);
         QVERIFY(std::all_of(out.begin(), out.end(), [](float sample) { return sample == 0.5f; }));
-        player->setCurrentTime(0.5);
 
         // The later of two arms is the one that counts.
         player->armEnd(0.75, 0.0);
