@@ -105,7 +105,13 @@ bool AudioFilePlayer::play()
         return false;
     if (m_playing)
         return true;
-    if (hasReachedEnd() || !prepareToPlay())
+    if (hasReachedEnd())
+        return false;
+    // A pause written over queued sound took back frames the ring has gone past: decode again from
+    // the first one not heard.
+    if (m_voice->telemetry().takenBackGeneration() == m_generation)
+        setCurrentTime(currentTime());
+    if (!prepareToPlay())
         return false;
     if (!m_engine->send(m_voice, command(MixerCommand::Type::play)))
         return false;

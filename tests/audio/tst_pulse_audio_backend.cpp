@@ -3,6 +3,7 @@
 #include "OutputMixer.h"
 #include "PulseAudioBackend.h"
 #include "PulseAudioOutputStream.h"
+#include "GenerationStamp.h"
 #include "MonitorRecorder.h"
 #include "PulseTestServer.h"
 #include "TestToneRenderer.h"
@@ -728,8 +729,8 @@ void TestPulseAudioBackend::aStartIsWrittenOverTheQueuedSound_data()
     QTest::addColumn<int>("change");
     // Beside a cue that plays on: written over the queued sound, which keeps the playing cue's.
     QTest::newRow("beside a playing cue") << 0;
-    // With a pause of the playing cue (which may resume where it paused): its queued sound cannot
-    // be taken back, so the start is a plain write behind it.
+    // With a pause of the playing cue: its queued sound is cut where the start is written, and it
+    // goes back to the first frame cut, to resume from there.
     QTest::newRow("pausing the playing cue") << 1;
     // With the playing cue let go (stopped): its queued sound is cut where the start is written.
     QTest::newRow("stopping the playing cue") << 2;
@@ -836,12 +837,19 @@ void TestPulseAudioBackend::aStartIsWrittenOverTheQueuedSound()
         // queued (a plain write), or where the write cut it.
         QVERIFY(playingBefore != 0);
         QCOMPARE(playingBeside, 0);
-        if (change == 1 || !rewinds) {
-            QCOMPARE(rewindsSeen, rewinds ? 1u : 0u);
+        if (!rewinds) {
+            QCOMPARE(rewindsSeen, 0u);
             return;
         }
         QVERIFY(startedWrittenOver);
         QCOMPARE(playingBefore - 1, int((heardApart - 1) % numberedPeriod));
+        if (change == 1) {
+            // The paused cue goes back to the first frame the write cut: the frame after the last
+            // one heard, but for those the server had played before it took the write (as many as
+            // the started cue lost of its first).
+            const std::uint64_t position = GenerationStamp::index(playing.telemetry().position());
+            QCOMPARE((playingBefore - int(position % numberedPeriod) + numberedPeriod) % numberedPeriod, startedSkipped);
+        }
         return;
     }
     // The cue playing on runs on through the start (checked above), and the started cue sounds

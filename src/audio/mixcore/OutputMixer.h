@@ -46,10 +46,11 @@ public:
     // Changes written over sound already queued (see AudioRenderer). Started voices are those
     // playing after the commands that were not playing (or not here) before; they are added to
     // the queued sound when every voice that was playing plays on (same seek generation). A stop
-    // (a voice let go, or moved to another generation and not playing) cannot be taken out of the
-    // queued mix alone: when every playing voice stops, the queued sound is cut and only the
-    // started voices remain; when only some stop, or a voice pauses or jumps, nothing is written
-    // over. Volume changes to voices that play on take effect where the queued sound ends.
+    // (a voice let go, moved to another generation and not playing, or paused) cannot be taken out
+    // of the queued mix alone: when every playing voice stops, the queued sound is cut and only
+    // the started voices remain, and a paused voice goes back to the first frame cut (it resumes
+    // there); when only some stop, or a voice jumps, nothing is written over. Volume changes to
+    // voices that play on take effect where the queued sound ends.
     bool hasQueuedChanges() const noexcept override { return m_commands.front() != nullptr; }
     bool renderChangesOver(float* queued, int frames, int channels) noexcept override;
     // Changes that were written over queued sound.

@@ -85,6 +85,7 @@ void Voice::render(float* out, int frames, int channels, int firstFrame) noexcep
     }
     float peakLeft = 0.0f;
     float peakRight = 0.0f;
+    const std::uint64_t originAtStart = m_framesSinceOrigin;
     int done = firstFrame;
     while (done < frames) {
         const SampleRing::Region region = m_ring.peek(m_generation);
@@ -138,10 +139,49 @@ void Voice::render(float* out, int frames, int channels, int firstFrame) noexcep
     }
     m_telemetry.raisePeak(0, peakLeft);
     m_telemetry.raisePeak(1, peakRight);
+    m_records[std::size_t(m_recordNext)] = {m_blockStart + std::uint64_t(firstFrame), originAtStart,
+                                            m_framesSinceOrigin - originAtStart, m_generation};
+    m_recordNext = (m_recordNext + 1) % renderRecordCount;
+    m_recordsKept = std::min(m_recordsKept + 1, renderRecordCount);
     m_telemetry.publishPosition(m_generation, m_framesSinceOrigin);
     if (!m_gain.isRamping())
         m_telemetry.publishSettledVolume(m_volumeSerial);
     finishIfEnded(done);
+}
+
+bool Voice::canTakeBack(std::uint64_t mixFrame) const noexcept
+{
+    for (int i = 1; i <= m_recordsKept; ++i) {
+        const RenderRecord& record = m_records[std::size_t((m_recordNext - i + renderRecordCount) % renderRecordCount)];
+        if (record.mixStart + record.counted <= mixFrame)
+            return true;  // played before: what follows is all there is to take back
+        if (record.generation != m_generation)
+            return false;  // it jumped in between: its older sound cannot be told apart
+        if (record.mixStart <= mixFrame)
+            return true;
+    }
+    return m_recordsKept < renderRecordCount;  // it played nothing before
+}
+
+void Voice::takeBack(std::uint64_t mixFrame) noexcept
+{
+    // Render calls count contiguous frames from their first: a frame's place in the mix tells
+    // where in the file it was.
+    std::uint64_t origin = m_framesSinceOrigin;
+    for (int i = 1; i <= m_recordsKept; ++i) {
+        const RenderRecord& record = m_records[std::size_t((m_recordNext - i + renderRecordCount) % renderRecordCount)];
+        if (record.mixStart + record.counted <= mixFrame || record.generation != m_generation)
+            break;
+        origin = record.originFrames + (mixFrame > record.mixStart ? mixFrame - record.mixStart : 0);
+        if (record.mixStart <= mixFrame)
+            break;
+    }
+    if (origin >= m_framesSinceOrigin)
+        return;
+    m_framesSinceOrigin = origin;
+    m_recordsKept = 0;
+    m_telemetry.publishPosition(m_generation, m_framesSinceOrigin);
+    m_telemetry.publishTakenBack(m_generation);
 }
 
 void Voice::markSeam(int frame) noexcept

@@ -5,6 +5,7 @@
 #include "SampleRing.h"
 #include "VoiceTelemetry.h"
 
+#include <array>
 #include <cstdint>
 
 namespace quorvel::audio {
@@ -35,9 +36,11 @@ public:
     // block `out` (first two channels; both halves averaged into a mono output); measures peaks
     // before the volume.
     void render(float* out, int frames, int channels, int firstFrame = 0) noexcept;
-    // Before each block: forgets where the last block's seam was.
-    void beginBlock() noexcept
+    // Before each block, which begins at frame `mixFrame` of the mix: forgets where the last
+    // block's seam was.
+    void beginBlock(std::uint64_t mixFrame) noexcept
     {
+        m_blockStart = mixFrame;
         m_seamFrame = m_pastEnd ? 0 : -1;
         m_armedSeamFrame = m_pastArmedEnd ? 0 : -1;
     }
@@ -59,6 +62,13 @@ public:
     // How many of the next `frames` frames can be rendered now: all when the voice is not playing
     // or its sound ends before, else those already decoded.
     int framesReady(int frames) noexcept;
+
+    // Whether the frames the voice played from frame `mixFrame` of the mix on can be taken back
+    // (they are all of its current generation, and recent enough to be known).
+    bool canTakeBack(std::uint64_t mixFrame) const noexcept;
+    // They were not heard: its position goes back to the first of them (see
+    // VoiceTelemetry::publishTakenBack).
+    void takeBack(std::uint64_t mixFrame) noexcept;
 
     bool isPlaying() const { return m_playing; }
     bool hasEnded() const { return m_pastEnd; }
@@ -85,6 +95,18 @@ private:
     std::uint32_t m_endGeneration = 0;
     std::uint64_t m_endFrame = 0;
     std::uint64_t m_endRampFrames = 0;
+    // The voice's recent render calls: where each began in the mix, and the frames it counted.
+    struct RenderRecord {
+        std::uint64_t mixStart = 0;  // the mix frame of the call's first frame played
+        std::uint64_t originFrames = 0;
+        std::uint64_t counted = 0;
+        std::uint32_t generation = 0;
+    };
+    static constexpr int renderRecordCount = 512;
+    std::array<RenderRecord, renderRecordCount> m_records{};
+    int m_recordNext = 0;
+    int m_recordsKept = 0;
+    std::uint64_t m_blockStart = 0;
     bool m_pastEnd = false;  // the sound ended by itself and has not been started again
     bool m_pastArmedEnd = false;
     int m_seamFrame = -1;
