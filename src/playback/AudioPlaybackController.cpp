@@ -35,9 +35,19 @@ AudioPlaybackController::AudioPlaybackController(audio::AudioEngine& engine, Pla
     refreshOutputDevices();
 }
 
-std::unique_ptr<TrimPreviewController> AudioPlaybackController::makeTrimPreview() const
+std::unique_ptr<TrimPreviewController> AudioPlaybackController::makeTrimPreview()
 {
-    return std::make_unique<TrimPreviewController>(m_engine, m_scheduler);
+    auto preview = std::make_unique<TrimPreviewController>(m_engine, m_scheduler);
+    m_trimPreviews.removeAll(nullptr);
+    m_trimPreviews.append(preview.get());
+    return preview;
+}
+
+void AudioPlaybackController::stopTrimPreviews()
+{
+    for (const QPointer<TrimPreviewController>& preview : std::as_const(m_trimPreviews))
+        if (preview)
+            preview->stop();
 }
 
 // The parts cancel their own tasks.

@@ -148,7 +148,9 @@ public:
     void updateState();
 
     // A preview player for the trim editor, sounding through this player's engine on its scheduler.
-    std::unique_ptr<TrimPreviewController> makeTrimPreview() const;
+    std::unique_ptr<TrimPreviewController> makeTrimPreview();
+    // Stops every preview made here that still exists (a panic silences them too).
+    void stopTrimPreviews();
 
     // Output devices.
     void refreshOutputDevices();
@@ -249,6 +251,7 @@ private:
     bool m_followsPlaylist = false;
     QList<Cue> m_activePlaylistCues;
     bool m_meterUpdatesEnabled = true;
+    QList<QPointer<TrimPreviewController>> m_trimPreviews;
 };
 
 } // namespace quorvel

@@ -10,7 +10,9 @@
 #include "OfflineBackend.h"
 #include "OfflineOutputStream.h"
 #include "OutputDeviceHardware.h"
+#include "PlaybackCommand.h"
 #include "PlaybackSession.h"
+#include "TrimPreviewController.h"
 #include "Uuid.h"
 #include "VirtualPlaybackScheduler.h"
 
@@ -725,6 +727,23 @@ private slots:
         while (resumed < after.size() && after[resumed] == 0.0f)
             ++resumed;
         QCOMPARE(firstStairMismatch(after, resumed, resumed + 4800, std::int64_t(last)), qint64(-1));
+    }
+
+
+    // Panic silences everything, the trim editor's preview too, wherever it comes from.
+    void panicStopsTheTrimPreviewToo()
+    {
+        const Cue cue = makeCue("long-half.wav", 21.0);
+        useCues({cue});
+        std::unique_ptr<TrimPreviewController> preview = m_player->makeTrimPreview();
+        preview->start(audioPath("long-quarter.wav"), 1.0, 20.0, 1.0, 1.0, QString());
+        m_player->togglePlayback(cue);
+        QVERIFY(preview->isPlaying());
+        QCOMPARE(run(0.1)[2400], 0.75f);
+        QVERIFY(m_session->carryOut(PlaybackCommand::of(PlaybackCommand::Kind::panic, PlaybackCommandSource::osc)));
+        QVERIFY(!preview->isPlaying());
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+        QVERIFY(silentFrom(run(0.2), 0));
     }
 
     void repeatOneIgnoresAnEarlyEndOfFile()
