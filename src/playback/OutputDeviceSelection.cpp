@@ -14,6 +14,8 @@ OutputDeviceSelection::OutputDeviceSelection(OutputDeviceHardware& hardware, QOb
 
 std::optional<QString> OutputDeviceSelection::setting() const
 {
+    if (!m_pickedUID.isEmpty() && !isListed(m_pickedUID))
+        return m_pickedUID;
     if (m_selectedUID.isEmpty())
         return std::nullopt;
     return m_selectedUID;
@@ -28,6 +30,14 @@ bool OutputDeviceSelection::isListed(const QString& uid) const
 void OutputDeviceSelection::refresh()
 {
     setDevices(m_hardware.outputDevices());
+    if (!m_pickedUID.isEmpty() && isListed(m_pickedUID)) {
+        if (m_selectedUID != m_pickedUID) {
+            // The picked device is back: the choice returns to it, as the operator made it.
+            (void)m_hardware.setDefaultOutputDevice(m_pickedUID);
+            choose(m_pickedUID);
+        }
+        return;
+    }
     if (!m_selectedUID.isEmpty() && isListed(m_selectedUID))
         return;
     QString choice;
@@ -35,7 +45,10 @@ void OutputDeviceSelection::refresh()
         choice = *systemDefault;
     else if (!m_devices.isEmpty())
         choice = m_devices.first().uid;
-    choose(choice);
+    if (m_pickedUID.isEmpty())
+        choose(choice);
+    else
+        setSelectedUID(choice);  // shown; the sound stays bound to the picked device
 }
 
 std::optional<OutputDeviceSelection::Failure> OutputDeviceSelection::select(const QString& uid)
@@ -44,6 +57,7 @@ std::optional<OutputDeviceSelection::Failure> OutputDeviceSelection::select(cons
         return Failure{QStringLiteral("出力先が見つかりません"), QStringLiteral("機器を接続し直して、再読み込みしてください。")};
     if (m_hardware.setDefaultOutputDevice(uid) != 0)
         return Failure{QStringLiteral("出力先を変更できません"), QStringLiteral("機器の接続状態を確認してください。")};
+    m_pickedUID = uid;
     choose(uid);
     return std::nullopt;
 }
@@ -58,11 +72,16 @@ void OutputDeviceSelection::setDevices(const QList<AudioOutputDevice>& devices)
 
 void OutputDeviceSelection::choose(const QString& uid)
 {
+    setSelectedUID(uid);
+    emit chosen();
+}
+
+void OutputDeviceSelection::setSelectedUID(const QString& uid)
+{
     if (m_selectedUID != uid) {
         m_selectedUID = uid;
         emit selectedUIDChanged();
     }
-    emit chosen();
 }
 
 } // namespace quorvel

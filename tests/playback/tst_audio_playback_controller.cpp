@@ -1146,6 +1146,50 @@ private slots:
 
     // Output devices.
 
+
+    // A picked device that goes missing for a moment gets the show back when it returns: the
+    // sound stays bound to it meanwhile (the engine plays it on the default device and says so),
+    // the panel shows the fallback, and a refresh that lists it again brings the choice back.
+    void aPickedDeviceThatReturnsGetsTheShowBack()
+    {
+        m_devices->devices = {{1, "laptop", "Laptop"}, {2, "usb", "USB"}};
+        m_devices->defaultUid = "laptop";
+        m_player->refreshOutputDevices();
+        m_player->selectOutputDevice("usb");
+        const Cue cue = makeCue("long-half.wav", 21.0);
+        const Cue other = makeCue("long-quarter.wav", 21.0);
+        useCues({cue, other});
+        m_player->togglePlayback(cue);
+        QCOMPARE(run(0.1, "usb")[100], 0.5f);
+
+        QSignalSpy selections(m_player.get(), &AudioPlaybackController::selectedOutputDeviceUIDChanged);
+        m_devices->devices = {{1, "laptop", "Laptop"}};
+        m_devices->defaultUid = "laptop";  // as the server moves its default away from a lost device
+        m_player->refreshOutputDevices();
+        QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("laptop"));
+        // Still bound to the missing device, the sounding cue and the next one alike.
+        QCOMPARE(run(0.1, "usb")[100], 0.5f);
+        m_player->togglePlayback(other);
+        QCOMPARE(run(0.1, "usb")[100], 0.25f);
+        QVERIFY(m_backend->stream("laptop") == nullptr || silentFrom(run(0.1, "laptop"), 0));
+
+        m_devices->devices = {{1, "laptop", "Laptop"}, {3, "usb", "USB"}};
+        m_devices->defaultUid = "laptop";
+        m_player->refreshOutputDevices();
+        QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("usb"));
+        QCOMPARE(m_devices->defaultUid, std::optional<QString>("usb"));
+        QCOMPARE(selections.count(), 2);
+        QCOMPARE(run(0.1, "usb")[100], 0.25f);
+
+        // A pick of another device ends it: the old one is not returned to.
+        m_player->selectOutputDevice("laptop");
+        m_devices->devices = {{1, "laptop", "Laptop"}};
+        m_player->refreshOutputDevices();
+        m_devices->devices = {{1, "laptop", "Laptop"}, {3, "usb", "USB"}};
+        m_player->refreshOutputDevices();
+        QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("laptop"));
+    }
+
     void devicesAreChosenAndFollowedByTheSoundingCue()
     {
         m_devices->devices = {{1, "dev-a", "A"}, {2, "dev-b", "B"}};
