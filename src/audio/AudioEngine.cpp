@@ -24,10 +24,12 @@ std::chrono::milliseconds reopenDelay(int failedAttempts)
     return kReopenDelays[std::size_t(std::min<int>(failedAttempts, int(kReopenDelays.size()) - 1))];
 }
 
-// A start or a stop: what an output that can write over its queued sound brings forward at once.
+// A start, a pause or a stop: what an output that can write over its queued sound brings forward
+// at once.
 bool bringsForward(const MixerCommand& command)
 {
-    return command.type == MixerCommand::Type::play || command.type == MixerCommand::Type::detach;
+    return command.type == MixerCommand::Type::play || command.type == MixerCommand::Type::pause
+        || command.type == MixerCommand::Type::detach;
 }
 } // namespace
 

@@ -105,12 +105,45 @@ bool AudioFilePlayer::play()
         return false;
     if (m_playing)
         return true;
-    if (hasReachedEnd() || !prepareToPlay())
+    if (hasReachedEnd())
+        return false;
+    // A pause written over queued sound took back frames the ring has gone past: decode again from
+    // the first one not heard.
+    if (m_voice->telemetry().takenBackGeneration() == m_generation)
+        setCurrentTime(currentTime());
+    if (!prepareToPlay())
         return false;
     if (!m_engine->send(m_voice, command(MixerCommand::Type::play)))
         return false;
     m_playing = true;
     return true;
+}
+
+bool AudioFilePlayer::playAfter(const AudioFilePlayer& leader, bool atArmedEnd)
+{
+    if (!m_engine || !prepareToPlay())
+        return false;
+    MixerCommand follow = command(MixerCommand::Type::follow);
+    follow.leader = leader.m_voice;
+    follow.generation = leader.m_generation;
+    follow.atArmedEnd = atArmedEnd;
+    if (!m_engine->send(m_voice, follow))
+        return false;
+    m_playing = true;
+    return true;
+}
+
+void AudioFilePlayer::startIfStillWaiting()
+{
+    if (m_engine && m_playing && !hasSounded())
+        m_engine->send(m_voice, command(MixerCommand::Type::play));
+}
+
+bool AudioFilePlayer::hasSounded() const
+{
+    const std::uint64_t position = m_voice->telemetry().position();
+    return m_voice->telemetry().endedGeneration() == m_generation
+        || (GenerationStamp::generation(position) == m_generation && GenerationStamp::index(position) > 0);
 }
 
 void AudioFilePlayer::pause()
@@ -155,9 +188,10 @@ void AudioFilePlayer::setCurrentTime(double seconds)
     MixerCommand seek = command(MixerCommand::Type::seek);
     seek.generation = m_generation;
     m_engine->send(m_voice, seek);
-    // The voice may have run to the end of the old position meanwhile and stopped by itself.
+    // The voice may have run to the end of the old position meanwhile and stopped by itself; it
+    // runs on from the new one, silent when its sound had ended.
     if (m_playing)
-        m_engine->send(m_voice, command(MixerCommand::Type::play));
+        m_engine->send(m_voice, command(MixerCommand::Type::keepPlaying));
     if (m_decoder)
         m_decoder->seek(m_generation, m_originFrame);
 }

@@ -49,6 +49,15 @@ public:
     // Starts or continues from currentTime (preparing first when needed). False when it cannot
     // start: no output, a decoding failure, or nothing left to play at the end of the file.
     bool play();
+    // Starts on the very frame where `leader`'s sound ends (its armed end or the end of its file,
+    // whichever comes first; with `atArmedEnd` its armed end, even past the end of the file),
+    // decided by the output as it renders that frame: a loop or an advance with neither gap nor
+    // overlap. Prepares first; both must sound through the same device. Counts as playing from
+    // now on; pause, stop or play cancel the arrangement, and so does arming it again.
+    bool playAfter(const AudioFilePlayer& leader, bool atArmedEnd);
+    // A player armed with playAfter that has not been heard yet (its leader went elsewhere)
+    // starts now.
+    void startIfStillWaiting();
     // Stops sounding and keeps the position.
     void pause();
     // Stops sounding and lets go of the output and the decoder; the position is kept.
@@ -57,7 +66,9 @@ public:
 
     double currentTime() const;
     // Moves to `seconds` (limited to the file) at once; while playing, the new position sounds as
-    // soon as it is decoded, with silence rather than old sound in between.
+    // soon as it is decoded, with silence rather than old sound in between. A player whose sound
+    // has ended (its armed end, or the end of the file) stays silent: only a new start, or an end
+    // armed again, lets it sound.
     void setCurrentTime(double seconds);
     double duration() const;
     int numberOfChannels() const { return m_channelCount; }
@@ -80,6 +91,8 @@ public:
     // Whether the output has played the file up to `seconds` since the last seek (or to the end
     // of the file).
     bool hasPlayedTo(double seconds) const;
+    // The output has played frames of the current position.
+    bool hasSounded() const;
 
     // The device the sound goes to; none means the system default. While sounding, the voice moves
     // to the new device (with a short gap). False when that device cannot be opened now.

@@ -25,7 +25,24 @@ std::shared_ptr<PulseContext> PulseAudioBackend::connection()
             return m_connection;
     }
     // Streams still on the old connection keep it until they are gone.
-    m_connection = PulseContext::connect(clientName, m_connectTimeout);
+    const bool reconnecting = m_connection != nullptr || m_connecting.valid() || m_lost;
+    m_lost = m_lost || m_connection != nullptr;
+    m_connection.reset();
+    if (!reconnecting) {
+        // The first connection: its user (start-up, a first stream) waits for it.
+        m_connection = PulseContext::connect(clientName, m_connectTimeout);
+        return m_connection;
+    }
+    if (!m_connecting.valid()) {
+        const std::chrono::milliseconds timeout = m_connectTimeout;
+        m_connecting = std::async(std::launch::async, [timeout] {
+            return std::shared_ptr<PulseContext>(PulseContext::connect(clientName, timeout));
+        });
+    }
+    if (m_connecting.wait_for(connectWaitLimit) != std::future_status::ready)
+        return nullptr;  // still trying: a later use takes up the result
+    m_connection = m_connecting.get();
+    m_lost = m_connection == nullptr;
     return m_connection;
 }
 

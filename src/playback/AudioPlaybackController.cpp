@@ -43,9 +43,19 @@ AudioPlaybackController::AudioPlaybackController(audio::AudioEngine& engine, Pla
     refreshOutputDevices();
 }
 
-std::unique_ptr<TrimPreviewController> AudioPlaybackController::makeTrimPreview() const
+std::unique_ptr<TrimPreviewController> AudioPlaybackController::makeTrimPreview()
 {
-    return std::make_unique<TrimPreviewController>(m_engine, m_scheduler);
+    auto preview = std::make_unique<TrimPreviewController>(m_engine, m_scheduler);
+    m_trimPreviews.removeAll(nullptr);
+    m_trimPreviews.append(preview.get());
+    return preview;
+}
+
+void AudioPlaybackController::stopTrimPreviews()
+{
+    for (const QPointer<TrimPreviewController>& preview : std::as_const(m_trimPreviews))
+        if (preview)
+            preview->stop();
 }
 
 // The parts cancel their own tasks.
@@ -57,8 +67,10 @@ void AudioPlaybackController::setRepeatMode(RepeatMode mode)
         m_repeatMode = mode;
         emit repeatModeChanged();
     }
-    // Repeats are made at the end of a cue (audioPlayerDidFinishPlaying): a player object plays
-    // its file once.
+    // Repeats are made at the end of a cue: a player object plays its file once, and what the
+    // mode plays next is armed to start on the frame where the cue's sound ends.
+    if (m_isPlaying)
+        armSeam();
 }
 
 void AudioPlaybackController::clearError()
@@ -217,6 +229,8 @@ void AudioPlaybackController::applyOutputDeviceToActivePlayers()
         player->setCurrentDevice(device);
     if (AudioFilePlayer* outgoing = m_fades.outgoingPlayer())
         outgoing->setCurrentDevice(device);
+    if (AudioFilePlayer* follower = m_loaded.follower())
+        follower->setCurrentDevice(device);
 }
 
 void AudioPlaybackController::refreshOutputDevices()

@@ -148,7 +148,9 @@ public:
     void updateState();
 
     // A preview player for the trim editor, sounding through this player's engine on its scheduler.
-    std::unique_ptr<TrimPreviewController> makeTrimPreview() const;
+    std::unique_ptr<TrimPreviewController> makeTrimPreview();
+    // Stops every preview made here that still exists (a panic silences them too).
+    void stopTrimPreviews();
 
     // Output devices.
     void refreshOutputDevices();
@@ -209,6 +211,19 @@ private:
     void updatePlaybackTime();
     void updateMeterLevels();
     void scheduleTrimBoundary();
+    // Cancels the wait for the trim end and lets go of what was armed to follow.
+    void cancelTrimBoundary();
+    // Arms what the repeat mode plays after the loaded cue (the cue again, or the next cue of the
+    // playlist) to start in the output on the frame where the loaded cue's sound ends, or lets go
+    // of it when nothing follows. The published state still changes when the end is handled.
+    void armSeam();
+    void dropSeam();
+    // The follower's volume at its start, from the gains now.
+    void applyFollowerVolume();
+    // The cue repeat-all moves on to after the loaded one, if it does.
+    std::optional<Cue> nextCueForRepeatAll() const;
+    // The next cue takes over from its follower, which sounds already: the published state of a start.
+    void adoptFollowerAsNextCue(const Cue& cue, PlayerPointer follower);
     void handlePlaybackBoundary();
     void audioPlayerDidFinishPlaying(audio::AudioFilePlayer* player, bool successfully);
 
@@ -241,6 +256,7 @@ private:
     bool m_followsPlaylist = false;
     QList<Cue> m_activePlaylistCues;
     bool m_meterUpdatesEnabled = true;
+    QList<QPointer<TrimPreviewController>> m_trimPreviews;
 };
 
 } // namespace quorvel

@@ -62,7 +62,7 @@ void AudioPlaybackController::fadeStop(double duration)
         return;
     m_fades.cancelFadeOut();
     m_fades.cancelCrossfade();
-    m_loaded.cancelTrimEndWait();
+    cancelTrimBoundary();
     const double fade = std::min(std::max(m_loaded.trimEnd() - m_loaded.player()->currentTime(), 0.0),
                                  sanitizedFadeDuration(duration));
     if (fade <= 0) {
@@ -113,7 +113,7 @@ void AudioPlaybackController::crossfadeToNext(double duration)
         effectiveCrossfadeDuration(duration, std::max(m_loaded.trimEnd() - m_loaded.player()->currentTime(), 0.0),
                                    incomingCue.effectiveDuration());
     m_fades.cancel(true);
-    m_loaded.cancelTrimEndWait();
+    cancelTrimBoundary();
     m_fades.setOutgoing(m_loaded.take());
     m_loaded.load(std::move(incoming));
 

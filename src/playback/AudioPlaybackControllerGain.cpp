@@ -9,12 +9,15 @@ void AudioPlaybackController::updateCueGain(const QUuid& cueID, double cueVolume
         return;
     m_loaded.setGains(cueVolume, masterVolume);
     m_loaded.applyTargetVolume();
+    if (!m_loaded.followerCue())
+        applyFollowerVolume();  // the next pass of a repeat plays at the new gain
 }
 
 void AudioPlaybackController::updateMasterGain(double masterVolume)
 {
     m_loaded.setMasterGain(masterVolume);
     m_loaded.applyTargetVolume();
+    applyFollowerVolume();
 }
 
 void AudioPlaybackController::updateMeterLevels()

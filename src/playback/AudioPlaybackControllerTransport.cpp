@@ -36,6 +36,7 @@ void AudioPlaybackController::startCue(const Cue& cue, std::optional<double> ini
     m_fades.cancelFadeOut();
     m_fades.cancelCrossfade();
     m_timer.stop();
+    dropSeam();
 
     PlayerPointer next = createPlayer(url);
     bool started = false;
@@ -72,7 +73,7 @@ void AudioPlaybackController::startCue(const Cue& cue, std::optional<double> ini
         setDuration(0);
         setPlayingState(PlaybackStatus::stopped);
         setMeterLevels(MeterLevels::silent());
-        m_loaded.cancelTrimEndWait();
+        cancelTrimBoundary();
         return;
     }
 
@@ -124,7 +125,7 @@ void AudioPlaybackController::prepare(const Cue& cue, PlaybackStatus preparedSta
     m_retired.retire(m_loaded.take());
     m_loaded.load(std::move(next));
     // A prepared cue waits: no timer and no trim end until it starts.
-    m_loaded.cancelTrimEndWait();
+    cancelTrimBoundary();
 
     setCurrentCueID(cue.id);
     setCurrentTime(0);
@@ -164,7 +165,7 @@ void AudioPlaybackController::pause()
 {
     const audio::AudioEngine::CommandBatch batch(m_engine);
     m_fades.cancel(true);
-    m_loaded.cancelTrimEndWait();
+    cancelTrimBoundary();
     if (AudioFilePlayer* player = m_loaded.player())
         player->pause();
     setPlayingState(PlaybackStatus::paused);
@@ -199,7 +200,7 @@ void AudioPlaybackController::stopHoldingPosition(PlaybackStatus preparedStatus)
 {
     const audio::AudioEngine::CommandBatch batch(m_engine);
     m_fades.cancel(true);
-    m_loaded.cancelTrimEndWait();
+    cancelTrimBoundary();
     if (AudioFilePlayer* player = m_loaded.player())
         player->pause();
     setPlayingState(preparedStatus);
@@ -212,7 +213,7 @@ void AudioPlaybackController::rewind(PlaybackStatus preparedStatus)
 {
     const audio::AudioEngine::CommandBatch batch(m_engine);
     m_fades.cancel(true);
-    m_loaded.cancelTrimEndWait();
+    cancelTrimBoundary();
     if (AudioFilePlayer* player = m_loaded.player()) {
         player->pause();
         player->setCurrentTime(m_loaded.trimStart());
@@ -227,7 +228,7 @@ void AudioPlaybackController::reset()
 {
     m_fades.cancelFadeOut();
     m_fades.cancelCrossfade();
-    m_loaded.cancelTrimEndWait();
+    cancelTrimBoundary();
     m_timer.stop();
     m_retired.retire(m_loaded.take());
     m_followsPlaylist = false;
@@ -260,6 +261,11 @@ void AudioPlaybackController::seekFromWaveform(const QUuid& cueID, double progre
     if (m_pendingSeekProgress.value(cueID, -1.0) != p || !m_pendingSeekProgress.contains(cueID)) {
         m_pendingSeekProgress.insert(cueID, p);
         emit pendingSeekProgressChanged();
+        // The next cue, armed to follow, starts from there.
+        if (m_loaded.followerCue() && m_loaded.followerCue()->id == cueID) {
+            dropSeam();
+            armSeam();
+        }
     }
 }
 
@@ -286,17 +292,138 @@ void AudioPlaybackController::updatePlaybackTime()
 void AudioPlaybackController::scheduleTrimBoundary()
 {
     m_loaded.cancelTrimEndWait();
-    if (!m_loaded.player() || !m_isPlaying)
+    if (!m_loaded.player() || !m_isPlaying) {
+        dropSeam();
         return;
+    }
     m_loaded.waitForTrimEnd([this] { return m_isPlaying; }, [this] { handlePlaybackBoundary(); });
+    armSeam();
+}
+
+void AudioPlaybackController::cancelTrimBoundary()
+{
+    m_loaded.cancelTrimEndWait();
+    dropSeam();
+}
+
+void AudioPlaybackController::dropSeam()
+{
+    m_retired.retire(m_loaded.takeFollower());
+}
+
+std::optional<Cue> AudioPlaybackController::nextCueForRepeatAll() const
+{
+    if (m_repeatMode != RepeatMode::all || !m_followsPlaylist || !m_project || !m_currentCueID)
+        return std::nullopt;
+    const auto found = std::find_if(m_activePlaylistCues.begin(), m_activePlaylistCues.end(),
+                                    [this](const Cue& cue) { return cue.id == *m_currentCueID; });
+    if (found == m_activePlaylistCues.end())
+        return std::nullopt;
+    const qsizetype index = found - m_activePlaylistCues.begin();
+    return m_activePlaylistCues[(index + 1) % m_activePlaylistCues.size()];
+}
+
+void AudioPlaybackController::armSeam()
+{
+    AudioFilePlayer* leader = m_loaded.player();
+    const std::optional<Cue> nextCue = nextCueForRepeatAll();
+    const bool repeatsOne = m_repeatMode == RepeatMode::one;
+    if (!leader || !m_isPlaying || (!repeatsOne && !nextCue)) {
+        dropSeam();
+        return;
+    }
+    const bool sameFollower = m_loaded.followerFollowsLoaded()
+        && (repeatsOne ? !m_loaded.followerCue() : m_loaded.followerCue() && m_loaded.followerCue()->id == nextCue->id);
+    if (sameFollower) {
+        // Armed again for where the loaded cue now is (a seek gives its sound a new generation).
+        if (!m_loaded.follower()->playAfter(*leader, repeatsOne))
+            dropSeam();
+        return;
+    }
+    dropSeam();
+    PlayerPointer follower = createPlayer(repeatsOne ? leader->path() : m_project->audioPath(*nextCue));
+    if (!follower)
+        return;  // the end is handled as before: a start after the fact
+    double start = m_loaded.trimStart();
+    if (!repeatsOne) {
+        start = nextCue->normalizedTrimStart();
+        const auto pending = m_pendingSeekProgress.constFind(nextCue->id);
+        if (pending != m_pendingSeekProgress.constEnd())
+            start += *pending * std::max(nextCue->normalizedTrimEnd() - start, 0.0);
+    }
+    follower->setCurrentTime(start);
+    // A repeat starts at the trim end even when the file ends before it; an advance at whichever
+    // comes first, as the end of the file is the end of the cue.
+    if (!follower->playAfter(*leader, repeatsOne)) {
+        m_retired.retire(std::move(follower));
+        return;
+    }
+    m_loaded.setFollower(std::move(follower), repeatsOne ? std::nullopt : nextCue);
+    applyFollowerVolume();
+}
+
+void AudioPlaybackController::applyFollowerVolume()
+{
+    AudioFilePlayer* follower = m_loaded.follower();
+    if (!follower)
+        return;
+    bool trimmed = m_loaded.hasTrim();
+    float target = m_loaded.targetVolume();
+    if (const std::optional<Cue>& next = m_loaded.followerCue()) {
+        trimmed = next->hasTrim();
+        target = float(std::max(next->volume * (m_project ? m_project->masterVolume() : 1.0), 0.0));
+    }
+    // As a start would: a trimmed cue opens with the edge fade from silence (the ramp runs from
+    // the follower's first frame), an untrimmed one at its volume.
+    follower->setVolume(trimmed ? 0.0f : target);
+    if (trimmed)
+        TrimEdge::fadeIn(*follower, target);
+}
+
+void AudioPlaybackController::adoptFollowerAsNextCue(const Cue& cue, PlayerPointer follower)
+{
+    m_fades.cancelFadeOut();
+    m_fades.cancelCrossfade();
+    m_timer.stop();
+    follower->startIfStillWaiting();
+    m_loaded.setGains(cue.volume, m_project->masterVolume());
+    m_loaded.setTrimWindow(cue);
+    removePendingSeek(cue.id);
+    m_retired.retire(m_loaded.take());
+    m_loaded.load(std::move(follower));
+    setCurrentCueID(cue.id);
+    setCurrentTime(std::max(m_loaded.player()->currentTime() - m_loaded.trimStart(), 0.0));
+    setDuration(m_loaded.windowLength());
+    setPlayingState(PlaybackStatus::playing);
+    m_timer.start();
+    scheduleTrimBoundary();
+    preopenNextCrossfadeCue();
 }
 
 void AudioPlaybackController::handlePlaybackBoundary()
 {
     const audio::AudioEngine::CommandBatch batch(m_engine);
+    // What was armed to follow already sounds from the frame where this cue's sound ended: it
+    // takes over here, and only the published state changes.
+    const bool followerArmed = m_loaded.followerFollowsLoaded();
+    const std::optional<Cue> followerCue = m_loaded.followerCue();
+    PlayerPointer follower = m_loaded.takeFollower();
+    if (!followerArmed)
+        m_retired.retire(std::move(follower));
     m_loaded.cancelTrimEndWait();
 
     if (m_repeatMode == RepeatMode::one && m_loaded.player()) {
+        if (follower && !followerCue) {
+            follower->startIfStillWaiting();
+            m_retired.retire(m_loaded.take());
+            m_loaded.load(std::move(follower));
+            setCurrentTime(0);
+            setPlayingState(PlaybackStatus::playing);
+            m_timer.start();
+            scheduleTrimBoundary();
+            return;
+        }
+        m_retired.retire(std::move(follower));
         AudioFilePlayer* player = m_loaded.player();
         player->pause();
         player->setCurrentTime(m_loaded.trimStart());
@@ -314,25 +441,29 @@ void AudioPlaybackController::handlePlaybackBoundary()
         return;
     }
 
-    if (m_repeatMode == RepeatMode::all && m_followsPlaylist && m_project && m_currentCueID) {
-        const auto found = std::find_if(m_activePlaylistCues.begin(), m_activePlaylistCues.end(),
-                                        [this](const Cue& cue) { return cue.id == *m_currentCueID; });
-        if (found != m_activePlaylistCues.end()) {
-            const qsizetype index = found - m_activePlaylistCues.begin();
-            const Cue next = m_activePlaylistCues[(index + 1) % m_activePlaylistCues.size()];
-            if (m_project->activePlaylistID() == m_playbackPlaylistID)
-                emit movedOnToCue(next.id);
-            startCue(next, std::nullopt, false);
+    if (const std::optional<Cue> next = nextCueForRepeatAll()) {
+        if (m_project->activePlaylistID() == m_playbackPlaylistID)
+            emit movedOnToCue(next->id);
+        if (follower && followerCue && followerCue->id == next->id) {
+            adoptFollowerAsNextCue(*next, std::move(follower));
             return;
         }
+        m_retired.retire(std::move(follower));
+        startCue(*next, std::nullopt, false);
+        return;
     }
+    m_retired.retire(std::move(follower));
 
     setPlayingState(PlaybackStatus::stopped);
     setCurrentTime(m_duration);
     setMeterLevels(MeterLevels::silent());
     m_timer.stop();
+    // Peaks of its last frames are not read later as if they sounded then.
+    if (AudioFilePlayer* player = m_loaded.player())
+        player->updateMeters();
     // The player object keeps running: a trimmed cue's player sounds silently on to the end of
-    // its file, whose notification comes back here once more.
+    // its file, whose notification comes back here once more. Its sound has ended: a seek moves
+    // it without a sound until it is started again.
 }
 
 void AudioPlaybackController::audioPlayerDidFinishPlaying(audio::AudioFilePlayer* player, bool successfully)

@@ -47,6 +47,20 @@ LoadedCuePlayer::PlayerPointer LoadedCuePlayer::take()
     return std::move(m_player);
 }
 
+void LoadedCuePlayer::setFollower(PlayerPointer follower, std::optional<Cue> nextCue)
+{
+    m_follower = std::move(follower);
+    m_followerCue = std::move(nextCue);
+    m_followerLeader = m_follower ? m_player.get() : nullptr;
+}
+
+LoadedCuePlayer::PlayerPointer LoadedCuePlayer::takeFollower()
+{
+    m_followerCue.reset();
+    m_followerLeader = nullptr;
+    return std::move(m_follower);
+}
+
 void LoadedCuePlayer::setTrimWindow(const Cue& cue)
 {
     m_trimStart = cue.normalizedTrimStart();

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "Cue.h"
 #include "MeterLevels.h"
 #include "PlaybackScheduler.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quorvel {
-
-struct Cue;
 
 namespace audio {
 class AudioFilePlayer;
@@ -33,6 +33,16 @@ public:
     void load(PlayerPointer player);
     // Hands the player object over (to be retired, or to fade out in a crossfade); none is loaded then.
     PlayerPointer take();
+
+    // The player object armed in the output to start where the loaded one's sound ends (a repeat,
+    // or the next cue of the playlist), with the cue it plays when that is another one, and the
+    // player object it follows.
+    void setFollower(PlayerPointer follower, std::optional<Cue> nextCue);
+    audio::AudioFilePlayer* follower() const { return m_follower.get(); }
+    const std::optional<Cue>& followerCue() const { return m_followerCue; }
+    // Whether the follower is armed behind the loaded player object.
+    bool followerFollowsLoaded() const { return m_follower && m_followerLeader == m_player.get(); }
+    PlayerPointer takeFollower();
 
     // Trim window.
     void setTrimWindow(const Cue& cue);
@@ -71,6 +81,9 @@ public:
 private:
     PlaybackScheduler& m_scheduler;
     PlayerPointer m_player;
+    PlayerPointer m_follower;
+    std::optional<Cue> m_followerCue;
+    const audio::AudioFilePlayer* m_followerLeader = nullptr;
     double m_trimStart = 0;
     double m_trimEnd = 0;
     bool m_hasTrim = false;

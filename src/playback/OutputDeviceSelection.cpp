@@ -21,6 +21,8 @@ OutputDeviceSelection::~OutputDeviceSelection()
 
 std::optional<QString> OutputDeviceSelection::setting() const
 {
+    if (!m_pickedUID.isEmpty() && !isListed(m_pickedUID))
+        return m_pickedUID;
     if (m_selectedUID.isEmpty())
         return std::nullopt;
     return m_selectedUID;
@@ -35,6 +37,15 @@ bool OutputDeviceSelection::isListed(const QString& uid) const
 void OutputDeviceSelection::refresh()
 {
     setDevices(m_hardware.outputDevices());
+    if (!m_pickedUID.isEmpty() && isListed(m_pickedUID)) {
+        if (m_selectedUID != m_pickedUID) {
+            // The picked device is back: the choice returns to it, as the operator made it. The
+            // system default follows on the pick's worker, in order after any pick under way.
+            m_pickWorker.start([this, uid = m_pickedUID] { (void)m_hardware.setDefaultOutputDevice(uid); });
+            choose(m_pickedUID);
+        }
+        return;
+    }
     if (!m_selectedUID.isEmpty() && isListed(m_selectedUID))
         return;
     QString choice;
@@ -42,7 +53,10 @@ void OutputDeviceSelection::refresh()
         choice = *systemDefault;
     else if (!m_devices.isEmpty())
         choice = m_devices.first().uid;
-    choose(choice);
+    if (m_pickedUID.isEmpty())
+        choose(choice);
+    else
+        setSelectedUID(choice);  // shown; the sound stays bound to the picked device
 }
 
 void OutputDeviceSelection::select(const QString& uid)
@@ -68,6 +82,7 @@ void OutputDeviceSelection::finishPick(const QString& uid, std::int32_t status)
         emit pickFinished(Failure{QStringLiteral("出力先を変更できません"), QStringLiteral("機器の接続状態を確認してください。")});
         return;
     }
+    m_pickedUID = uid;
     choose(uid);
     emit pickFinished(std::nullopt);
 }
@@ -82,11 +97,16 @@ void OutputDeviceSelection::setDevices(const QList<AudioOutputDevice>& devices)
 
 void OutputDeviceSelection::choose(const QString& uid)
 {
+    setSelectedUID(uid);
+    emit chosen();
+}
+
+void OutputDeviceSelection::setSelectedUID(const QString& uid)
+{
     if (m_selectedUID != uid) {
         m_selectedUID = uid;
         emit selectedUIDChanged();
     }
-    emit chosen();
 }
 
 } // namespace quorvel

@@ -20,6 +20,11 @@ class OutputDeviceHardware;
 // Making a device the default waits on the sound server (round trips of up to seconds), so a
 // pick runs on a worker thread of its own and is settled on the main thread; picks run in the
 // order they were made.
+//
+// A device the operator picked that goes missing for a moment (an interface re-plugged) is not
+// given up: the shown choice falls back as above, but the sound stays bound to the picked device
+// (the engine plays it on the default device meanwhile and says so) and the choice returns to it
+// when a refresh lists it again.
 class OutputDeviceSelection : public QObject {
     Q_OBJECT
 
@@ -34,10 +39,12 @@ public:
 
     QList<AudioOutputDevice> devices() const { return m_devices; }
     QString selectedUID() const { return m_selectedUID; }
-    // The device for a player object: none for the system default.
+    // The device for a player object: none for the system default; the picked device while it is
+    // missing.
     std::optional<QString> setting() const;
 
-    // Reads the list again; the choice stays while its device is listed.
+    // Reads the list again; the choice stays while its device is listed, and returns to the
+    // picked device when it is listed again.
     void refresh();
     // Waits for a pick under way.
     ~OutputDeviceSelection() override;
@@ -59,12 +66,14 @@ signals:
 private:
     void setDevices(const QList<AudioOutputDevice>& devices);
     void choose(const QString& uid);
+    void setSelectedUID(const QString& uid);
     bool isListed(const QString& uid) const;
     void finishPick(const QString& uid, std::int32_t status);
 
     OutputDeviceHardware& m_hardware;
     QList<AudioOutputDevice> m_devices;
     QString m_selectedUID;
+    QString m_pickedUID;  // the operator's last pick
     int m_picksUnderWay = 0;
     // One thread, so that picks reach the server in the order they were made.
     QThreadPool m_pickWorker;

@@ -131,8 +131,10 @@ bool PlaybackSession::go()
 
 void PlaybackSession::panic()
 {
-    // At once, whatever fades: the loaded cue stands at its start, the selection stays.
+    // At once, whatever fades: the loaded cue stands at its start, the selection stays; the trim
+    // editor's preview falls silent too.
     m_player.rewind(PlaybackStatus::stopped);
+    m_player.stopTrimPreviews();
 }
 
 bool PlaybackSession::stepSelection(int step)

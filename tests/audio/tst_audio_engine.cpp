@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(player->currentTime(), double(startFrame + armAfter + frames) / kRate);
     }
 
-    void armedEndHoldsAgainstTheVolumeUntilASeek()
+    void armedEndHoldsAgainstTheVolumeAndSeeksUntilArmedAgain()
     {
         auto player = open(m_half);
         QVERIFY(player);
@@ -367,10 +367,13 @@ private slots:
         player->setVolume(2.0f, 0.002);
         QVERIFY(allZero(pull(stream(), 480)));
 
-        // A seek ends it: the new position plays on past as many frames as the old end lay at.
+        // Nor does a seek: an ended sound is not heard again until it is armed anew (or started
+        // afresh), and then from where the seek put it.
         player->setVolume(1.0f);
         player->setCurrentTime(0.5);
-        std::vector<float> out = pull(stream(), 6000);
+        QVERIFY(allZero(pull(stream(), 960)));
+        player->armEnd(2.0, 0.0);
+        std::vector<float> out = pull(stream(), 6000 - 960);
         QVERIFY(std::all_of(out.begin(), out.end(), [](float sample) { return sample == 0.5f; }));
 
         // The later of two arms is the one that counts.

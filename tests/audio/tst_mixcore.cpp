@@ -224,19 +224,21 @@ private slots:
 
     // Changes written over sound the stream already queued: a started voice's first frames are
     // added to what was queued and the voices playing on keep their place; when every playing voice
-    // is let go the queued sound is cut; a batch that pauses or moves a playing voice cannot be
-    // written over (its queued sound is already mixed in) and goes out with the next block.
+    // is let go or paused the queued sound is cut (a paused voice goes back to the first frame cut);
+    // a batch that moves a playing voice cannot be written over (its queued sound is already
+    // mixed in) and goes out with the next block.
     void startsAreRenderedOverQueuedSoundOnlyWhileEveryVoicePlaysOn_data()
     {
         QTest::addColumn<int>("change");  // what the batch does to the playing voice
         QTest::addColumn<bool>("written");
         QTest::newRow("nothing") << 0 << true;
         QTest::newRow("a fade") << 1 << true;
-        QTest::newRow("a pause") << 2 << false;
+        QTest::newRow("a pause") << 2 << true;
         QTest::newRow("a jump") << 3 << false;
         QTest::newRow("no start, only a fade") << 4 << false;
         QTest::newRow("a stop") << 5 << true;
         QTest::newRow("a stop, nothing started") << 6 << true;
+        QTest::newRow("a pause, nothing started") << 7 << true;
     }
 
     void startsAreRenderedOverQueuedSoundOnlyWhileEveryVoicePlaysOn()
@@ -263,11 +265,11 @@ private slots:
             batch.push_back(make(MixerCommand::Type::pause, &playing));
             batch.push_back(make(MixerCommand::Type::detach, &playing));
         }
-        if (change != 4 && change != 6)
+        if (change != 4 && change != 6 && change != 7)
             batch.push_back(make(MixerCommand::Type::play, &started));
         if (change == 1 || change == 4)
             batch.push_back(volume(&playing, 0.0, 1000));
-        if (change == 2)
+        if (change == 2 || change == 7)
             batch.push_back(make(MixerCommand::Type::pause, &playing));
         if (change == 3) {
             batch.push_back(seekTo(&playing, 2));
@@ -281,12 +283,18 @@ private slots:
         QVERIFY(!mixer.hasQueuedChanges());
         QCOMPARE(mixer.changesRenderedOver(), std::uint64_t(written ? 1 : 0));
         Voice* retired = nullptr;
-        QCOMPARE(mixer.takeRetired(retired), change >= 5);
+        QCOMPARE(mixer.takeRetired(retired), change == 5 || change == 6);
+        const bool cut = change == 2 || change >= 5;
         for (int k = 0; k < 200; ++k) {
-            const float queuedPart = change >= 5 ? 0.0f : float(100 + k);
-            const float startedPart = written && change != 6 ? float(1000 + k) : 0.0f;
+            const float queuedPart = cut ? 0.0f : float(100 + k);
+            const float startedPart = written && change != 6 && change != 7 ? float(1000 + k) : 0.0f;
             const float expected = queuedPart + startedPart;
             QCOMPARE(span[std::size_t(2 * k)], expected);
+        }
+        // A paused voice is back at the first frame cut, which it has to seek to again.
+        if (change == 2 || change == 7) {
+            QCOMPARE(playing.telemetry().position(), GenerationStamp::pack(1, 100));
+            QCOMPARE(playing.telemetry().takenBackGeneration(), 1u);
         }
         // The next block goes on from the write index: the voice playing on at its frame 300, the
         // started one (written over) at its frame 200.

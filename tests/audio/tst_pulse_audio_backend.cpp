@@ -3,6 +3,8 @@
 #include "OutputMixer.h"
 #include "PulseAudioBackend.h"
 #include "PulseAudioOutputStream.h"
+#include "GenerationStamp.h"
+#include "MonitorRecorder.h"
 #include "PulseTestServer.h"
 #include "TestToneRenderer.h"
 #include "Voice.h"
@@ -38,58 +40,6 @@ using namespace quorvel::audio;
 namespace {
 
 constexpr int sampleRate = 48000;
-
-// Records a sink's monitor as float32 stereo at 48 kHz with parec into a file, for as long as
-// it runs.
-class MonitorRecorder {
-public:
-    explicit MonitorRecorder(const QString& sink)
-        : m_path(m_folder.filePath("monitor.raw"))
-    {
-        m_process.setStandardOutputFile(m_path);
-        m_process.start("parec", {"--raw", "--format=float32le", "--rate=48000", "--channels=2",
-                                  "--latency-msec=10", "-d", sink + ".monitor"});
-    }
-    ~MonitorRecorder()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    // Waits until the recording has produced some sound data (the stream is live).
-    bool waitUntilRecording()
-    {
-        if (!m_process.waitForStarted(5000))
-            return false;
-        QDeadlineTimer deadline(5000);
-        while (QFileInfo(m_path).size() < 4800 * 8 && !deadline.hasExpired())
-            QThread::msleep(10);
-        return QFileInfo(m_path).size() >= 4800 * 8;
-    }
-
-    // Stops recording; the interleaved stereo samples recorded.
-    std::vector<float> finish()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray bytes = file.readAll();
-        std::vector<float> samples(std::size_t(bytes.size()) / sizeof(float));
-        if (samples.empty())
-            return samples;
-        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
-        return samples;
-    }
-
-private:
-    QTemporaryDir m_folder;
-    QString m_path;
-    QProcess m_process;
-};
 
 struct ChannelMeasure {
     double peak = 0.0;
@@ -779,8 +729,8 @@ void TestPulseAudioBackend::aStartIsWrittenOverTheQueuedSound_data()
     QTest::addColumn<int>("change");
     // Beside a cue that plays on: written over the queued sound, which keeps the playing cue's.
     QTest::newRow("beside a playing cue") << 0;
-    // With a pause of the playing cue (which may resume where it paused): its queued sound cannot
-    // be taken back, so the start is a plain write behind it.
+    // With a pause of the playing cue: its queued sound is cut where the start is written, and it
+    // goes back to the first frame cut, to resume from there.
     QTest::newRow("pausing the playing cue") << 1;
     // With the playing cue let go (stopped): its queued sound is cut where the start is written.
     QTest::newRow("stopping the playing cue") << 2;
@@ -887,12 +837,19 @@ void TestPulseAudioBackend::aStartIsWrittenOverTheQueuedSound()
         // queued (a plain write), or where the write cut it.
         QVERIFY(playingBefore != 0);
         QCOMPARE(playingBeside, 0);
-        if (change == 1 || !rewinds) {
-            QCOMPARE(rewindsSeen, rewinds ? 1u : 0u);
+        if (!rewinds) {
+            QCOMPARE(rewindsSeen, 0u);
             return;
         }
         QVERIFY(startedWrittenOver);
         QCOMPARE(playingBefore - 1, int((heardApart - 1) % numberedPeriod));
+        if (change == 1) {
+            // The paused cue goes back to the first frame the write cut: the frame after the last
+            // one heard, but for those the server had played before it took the write (as many as
+            // the started cue lost of its first).
+            const std::uint64_t position = GenerationStamp::index(playing.telemetry().position());
+            QCOMPARE((playingBefore - int(position % numberedPeriod) + numberedPeriod) % numberedPeriod, startedSkipped);
+        }
         return;
     }
     // The cue playing on runs on through the start (checked above), and the started cue sounds

@@ -10,7 +10,9 @@
 #include "OfflineBackend.h"
 #include "OfflineOutputStream.h"
 #include "OutputDeviceHardware.h"
+#include "PlaybackCommand.h"
 #include "PlaybackSession.h"
+#include "TrimPreviewController.h"
 #include "Uuid.h"
 #include "VirtualPlaybackScheduler.h"
 
@@ -19,6 +21,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace quorvel;
@@ -149,6 +152,43 @@ private:
         return from < to ? -1 : 0;
     }
 
+
+    // One pass of a cue as the output must sound it: `frames` frames of the file from
+    // `fileStart`, at full gain, or with the 5 ms edge ramps of a trimmed cue (the fade in from
+    // silence on the first frame, the fade out landing on silence on the frame after the last).
+    struct Pass {
+        std::function<float(std::int64_t)> signal;
+        std::int64_t fileStart = 0;
+        std::int64_t frames = 0;
+        bool trimmed = false;
+    };
+
+    static std::vector<float> expectedSound(const QList<Pass>& passes)
+    {
+        constexpr std::int64_t ramp = 240;
+        std::vector<float> expected;
+        for (const Pass& pass : passes)
+            for (std::int64_t j = 0; j < pass.frames; ++j) {
+                double gain = 1.0;
+                if (pass.trimmed) {
+                    const double in = j < ramp ? double(j) / double(ramp) : 1.0;
+                    const std::int64_t left = pass.frames - j;
+                    gain = in * (left >= ramp ? 1.0 : double(left) / double(ramp));
+                }
+                expected.push_back(pass.signal(pass.fileStart + j) * float(gain));
+            }
+        return expected;
+    }
+
+    // The first output frame from `from` that differs from `expected`, or -1.
+    static qint64 firstMismatch(const std::vector<float>& out, std::size_t from, const std::vector<float>& expected)
+    {
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            if (from + k >= out.size() || out[from + k] != expected[k])
+                return qint64(from + k);
+        return -1;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -171,6 +211,9 @@ private slots:
         }));
         // Not a whole number of 480-frame blocks long.
         QVERIFY(fixtures::writeFloatWave(audioPath("odd.wav"), kRate, 2, 24100, staircase));
+        // Odd too, and told apart from the staircase by its offset.
+        QVERIFY(fixtures::writeFloatWave(audioPath("odd-raised.wav"), kRate, 2, 13331,
+                                         [](std::int64_t n, int) { return 0.25f + stair(n); }));
         // One cue on each side, so that an outgoing and an incoming cue can be told apart.
         QVERIFY(fixtures::writeFloatWave(audioPath("left-half.wav"), kRate, 2, 2 * kRate,
                                          [](std::int64_t, int c) { return c == 0 ? 0.5f : 0.0f; }));
@@ -501,6 +544,206 @@ private slots:
         // Frame 0 of the staircase is itself 0: the file starts one frame before the first sound.
         QCOMPARE(firstStairMismatch(out, restart - 1, restart + 4800, 0), qint64(-1));
         QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+    }
+
+
+    // The seams the player makes by itself, on an output that renders whole blocks ahead like a
+    // device: each pass whole and exactly as long as its cue, the next beginning on the frame
+    // after it, with no gap and no overlap; a trimmed cue with its 5 ms edges and nothing more.
+    void seamsAreExactToTheFrame_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("firstFile");
+        QTest::addColumn<int>("firstTrimStart");  // frames
+        QTest::addColumn<int>("firstFrames");     // frames of the window; 0: the whole file
+        QTest::addColumn<QString>("secondFile");  // empty: a playlist of one cue
+        QTest::addColumn<int>("secondTrimStart");
+        QTest::addColumn<int>("secondFrames");
+        const int one = int(RepeatMode::one);
+        const int all = int(RepeatMode::all);
+        QTest::newRow("repeat one, whole odd file") << one << "odd.wav" << 0 << 0 << "" << 0 << 0;
+        QTest::newRow("repeat one, odd trim window") << one << "stairs.wav" << 12000 << 12345 << "" << 0 << 0;
+        QTest::newRow("repeat one, window starting at the top") << one << "odd.wav" << 0 << 7777 << "" << 0 << 0;
+        QTest::newRow("repeat all, whole odd files") << all << "odd.wav" << 0 << 0 << "odd-raised.wav" << 0 << 0;
+        QTest::newRow("repeat all, trimmed then whole") << all << "stairs.wav" << 12000 << 12345 << "odd-raised.wav" << 0 << 0;
+        QTest::newRow("repeat all, whole then trimmed") << all << "odd-raised.wav" << 0 << 0 << "stairs.wav" << 5001 << 9999;
+        QTest::newRow("repeat all, one cue") << all << "odd.wav" << 0 << 0 << "" << 0 << 0;
+    }
+
+    void seamsAreExactToTheFrame()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, firstFile);
+        QFETCH(int, firstTrimStart);
+        QFETCH(int, firstFrames);
+        QFETCH(QString, secondFile);
+        QFETCH(int, secondTrimStart);
+        QFETCH(int, secondFrames);
+        const QHash<QString, std::pair<std::int64_t, std::function<float(std::int64_t)>>> files{
+            {"odd.wav", {24100, stair}},
+            {"odd-raised.wav", {13331, [](std::int64_t n) { return 0.25f + stair(n); }}},
+            {"stairs.wav", {2 * kRate, stair}},
+        };
+        QList<Cue> cues;
+        QList<Pass> cycle;
+        const auto add = [&](const QString& file, int trimStart, int frames) {
+            const auto& [length, signal] = files.value(file);
+            const double seconds = double(length) / kRate;
+            if (frames == 0)
+                cues.append(makeCue(file, seconds));
+            else
+                cues.append(makeCue(file, seconds, double(trimStart) / kRate, double(trimStart + frames) / kRate));
+            cycle.append(Pass{signal, trimStart, frames == 0 ? length : frames, frames != 0});
+        };
+        add(firstFile, firstTrimStart, firstFrames);
+        if (!secondFile.isEmpty())
+            add(secondFile, secondTrimStart, secondFrames);
+        useCues(cues);
+        m_player->setRepeatMode(RepeatMode(mode));
+        renderLikeADevice(cues.first());
+        m_scheduler->advanceFrames(240);
+        QSignalSpy moves(m_player.get(), &AudioPlaybackController::movedOnToCue);
+        m_player->play(cues.first());  // afresh (a resume of the prepared cue would skip the start fade)
+
+        QList<Pass> passes;
+        while (passes.size() < 5)
+            passes.append(cycle[passes.size() % cycle.size()]);
+        std::int64_t total = 0;
+        for (const Pass& pass : passes)
+            total += pass.frames;
+        m_scheduler->advance(double(total + 4800) / kRate);
+        // Output frame 480 is the first of the cue (the start goes out with the next block).
+        QCOMPARE(firstMismatch(heard(), 480, expectedSound(passes)), qint64(-1));
+        QCOMPARE(firstMismatch(heard(1), 480, [&] {
+                     std::vector<float> right = expectedSound(passes);
+                     // The fixtures' right channel mirrors the staircase; the raised file's does not.
+                     std::size_t k = 0;
+                     for (const Pass& pass : passes)
+                         for (std::int64_t j = 0; j < pass.frames; ++j, ++k)
+                             if (pass.signal(1) == stair(1))
+                                 right[k] = -right[k];
+                     return right;
+                 }()),
+                 qint64(-1));
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+        // The published state followed: every advance was announced, and the loaded cue is the
+        // one that sounds now.
+        const int advances = mode == int(RepeatMode::all) ? 5 : 0;
+        QCOMPARE(moves.count(), advances);
+        QCOMPARE(m_player->currentCueID(), std::optional<QUuid>(cues[5 % cues.size()].id));
+    }
+
+    // A cue that has ended stays silent whatever is done to it short of a start: the trimmed-off
+    // part of its file is never heard, and a seek only moves it.
+    void endedCueMakesNoSound_data()
+    {
+        QTest::addColumn<bool>("trimmed");
+        QTest::addColumn<QString>("action");
+        for (bool trimmed : {true, false}) {
+            const char* kind = trimmed ? "trimmed" : "whole";
+            QTest::addRow("%s: seek", kind) << trimmed << "seek";
+            QTest::addRow("%s: seek to the start", kind) << trimmed << "seek to the start";
+            QTest::addRow("%s: gains", kind) << trimmed << "gains";
+            QTest::addRow("%s: seek before its end is handled", kind) << trimmed << "early seek";
+        }
+    }
+
+    void endedCueMakesNoSound()
+    {
+        QFETCH(bool, trimmed);
+        QFETCH(QString, action);
+        const Cue cue = trimmed ? makeCue("stairs.wav", 2.0, 0.0, 0.5) : makeCue("short.wav", 0.5);
+        useCues({cue});
+        renderLikeADevice(cue);
+        m_player->togglePlayback(cue);
+        if (action == "early seek") {
+            // The output has rendered past the end; the main thread has not noticed yet.
+            m_scheduler->advanceWhileBusy(0.52);
+            QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+        }
+        m_scheduler->advance(0.6 - m_scheduler->now());
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+        const std::size_t endedAt = heard().size();
+        if (action == "seek" || action == "early seek")
+            m_player->seekFromWaveform(cue.id, 0.3);
+        else if (action == "seek to the start")
+            m_player->seekFromWaveform(cue.id, 0.0);
+        else if (action == "gains") {
+            m_player->updateMasterGain(0.5);
+            m_player->updateCueGain(cue.id, 4.0, 1.0);
+        }
+        m_scheduler->advance(1.5);
+        QVERIFY(silentFrom(heard(), 24000));
+        QVERIFY(heard().size() > endedAt + 48000);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+        QCOMPARE(m_player->meterLevels(), MeterLevels::silent());
+        // Started again, it sounds: from where the seek put it, or from the top.
+        m_player->playOrResume(cue);
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::playing);
+        const std::size_t restart = heard().size();
+        m_scheduler->advance(0.1);
+        std::size_t first = restart;
+        while (first < heard().size() && heard()[first] == 0.0f)
+            ++first;
+        QVERIFY(first < heard().size());
+    }
+
+    // Pause and stop given in the middle of a block that the output has rendered ahead: the sound
+    // stops with that block, and a resume goes on from the frame after the last one heard.
+    void pauseAndStopInsideABlock_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("pause mid-block") << 123 << false;
+        QTest::newRow("pause on a block") << 0 << false;
+        QTest::newRow("stop mid-block") << 321 << true;
+    }
+
+    void pauseAndStopInsideABlock()
+    {
+        QFETCH(int, phase);
+        QFETCH(bool, stop);
+        const Cue cue = makeCue("stairs.wav", 2.0);
+        useCues({cue});
+        renderLikeADevice(cue);
+        m_player->togglePlayback(cue);
+        m_scheduler->advanceFrames(480 * 20 + phase);
+        if (stop)
+            m_player->stopHoldingPosition(PlaybackStatus::stopped);
+        else
+            m_player->pause();
+        m_scheduler->advance(0.2);
+        const std::vector<float> before = heard();
+        std::size_t last = before.size();
+        while (last > 0 && before[last - 1] == 0.0f)
+            --last;
+        // Sound up to a block boundary, then nothing.
+        QCOMPARE(last % 480, std::size_t(0));
+        QCOMPARE(firstStairMismatch(before, 0, last, 0), qint64(-1));
+        m_player->resume();
+        m_scheduler->advance(0.2);
+        const std::vector<float> after = heard();
+        std::size_t resumed = before.size();
+        while (resumed < after.size() && after[resumed] == 0.0f)
+            ++resumed;
+        QCOMPARE(firstStairMismatch(after, resumed, resumed + 4800, std::int64_t(last)), qint64(-1));
+    }
+
+
+    // Panic silences everything, the trim editor's preview too, wherever it comes from.
+    void panicStopsTheTrimPreviewToo()
+    {
+        const Cue cue = makeCue("long-half.wav", 21.0);
+        useCues({cue});
+        std::unique_ptr<TrimPreviewController> preview = m_player->makeTrimPreview();
+        preview->start(audioPath("long-quarter.wav"), 1.0, 20.0, 1.0, 1.0, QString());
+        m_player->togglePlayback(cue);
+        QVERIFY(preview->isPlaying());
+        QCOMPARE(run(0.1)[2400], 0.75f);
+        QVERIFY(m_session->carryOut(PlaybackCommand::of(PlaybackCommand::Kind::panic, PlaybackCommandSource::osc)));
+        QVERIFY(!preview->isPlaying());
+        QCOMPARE(m_player->playbackStatus(), PlaybackStatus::stopped);
+        QVERIFY(silentFrom(run(0.2), 0));
     }
 
     void repeatOneIgnoresAnEarlyEndOfFile()
@@ -902,6 +1145,53 @@ private slots:
     }
 
     // Output devices.
+
+
+    // A picked device that goes missing for a moment gets the show back when it returns: the
+    // sound stays bound to it meanwhile (the engine plays it on the default device and says so),
+    // the panel shows the fallback, and a refresh that lists it again brings the choice back.
+    void aPickedDeviceThatReturnsGetsTheShowBack()
+    {
+        m_devices->devices = {{1, "laptop", "Laptop"}, {2, "usb", "USB"}};
+        m_devices->defaultUid = "laptop";
+        m_player->refreshOutputDevices();
+        m_player->selectOutputDevice("usb");
+        QTRY_VERIFY(!m_player->isSelectingOutputDevice());
+        const Cue cue = makeCue("long-half.wav", 21.0);
+        const Cue other = makeCue("long-quarter.wav", 21.0);
+        useCues({cue, other});
+        m_player->togglePlayback(cue);
+        QCOMPARE(run(0.1, "usb")[100], 0.5f);
+
+        QSignalSpy selections(m_player.get(), &AudioPlaybackController::selectedOutputDeviceUIDChanged);
+        m_devices->devices = {{1, "laptop", "Laptop"}};
+        m_devices->defaultUid = "laptop";  // as the server moves its default away from a lost device
+        m_player->refreshOutputDevices();
+        QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("laptop"));
+        // Still bound to the missing device, the sounding cue and the next one alike.
+        QCOMPARE(run(0.1, "usb")[100], 0.5f);
+        m_player->togglePlayback(other);
+        QCOMPARE(run(0.1, "usb")[100], 0.25f);
+        QVERIFY(m_backend->stream("laptop") == nullptr || silentFrom(run(0.1, "laptop"), 0));
+
+        m_devices->devices = {{1, "laptop", "Laptop"}, {3, "usb", "USB"}};
+        m_devices->defaultUid = "laptop";
+        m_player->refreshOutputDevices();
+        QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("usb"));
+        // Made the system default again on the pick's worker.
+        QTRY_COMPARE(m_devices->defaultUid, std::optional<QString>("usb"));
+        QCOMPARE(selections.count(), 2);
+        QCOMPARE(run(0.1, "usb")[100], 0.25f);
+
+        // A pick of another device ends it: the old one is not returned to.
+        m_player->selectOutputDevice("laptop");
+        QTRY_VERIFY(!m_player->isSelectingOutputDevice());
+        m_devices->devices = {{1, "laptop", "Laptop"}};
+        m_player->refreshOutputDevices();
+        m_devices->devices = {{1, "laptop", "Laptop"}, {3, "usb", "USB"}};
+        m_player->refreshOutputDevices();
+        QCOMPARE(m_player->selectedOutputDeviceUID(), QStringLiteral("laptop"));
+    }
 
     void devicesAreChosenAndFollowedByTheSoundingCue()
     {

@@ -18,15 +18,21 @@ struct MixerCommand {
         seek,       // play generation `generation` from its origin; older sound is dropped
         armEnd,     // generation `generation` falls silent `frame` frames after its origin, the last
                     // `rampFrames` of them ramping down to silence; a later armEnd replaces it
+        follow,     // the voice starts on the frame where `leader`'s sound of generation
+                    // `generation` ends (its armed end or the end of its file, whichever comes
+                    // first; with `atArmedEnd` only its armed end); play or pause cancel
+        keepPlaying,  // after a seek: plays on from the new position, unless its sound has ended
     };
 
     Type type = Type::play;
     Voice* voice = nullptr;
+    const Voice* leader = nullptr;  // follow
     double volume = 0.0;
     std::int64_t rampFrames = 0;
     std::int64_t frame = 0;
     std::uint32_t generation = 0;
     std::uint32_t serial = 0;  // setVolume: reported back once the voice's gain has arrived
+    bool atArmedEnd = false;   // follow
 };
 
 } // namespace quorvel::audio

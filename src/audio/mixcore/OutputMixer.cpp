@@ -95,11 +95,16 @@ void OutputMixer::render(float* interleaved, int frames, int channels) noexcept
     applyCommands();
     std::fill(interleaved, interleaved + std::size_t(frames) * std::size_t(channels), 0.0f);
     bool sounding = false;
+    const std::uint64_t blockStart = m_framesRendered.load(std::memory_order_relaxed);
+    for (int i = 0; i < m_voiceCount; ++i)
+        m_voices[std::size_t(i)]->beginBlock(blockStart);
     for (int i = 0; i < m_voiceCount; ++i) {
         Voice* voice = m_voices[std::size_t(i)];
         sounding = sounding || voice->isPlaying();
-        voice->render(interleaved, frames, channels);
+        if (!voice->isFollowing())
+            voice->render(interleaved, frames, channels);
     }
+    sounding = startFollowers(interleaved, frames, channels) || sounding;
     if (sounding)
         m_soundingBlocks.fetch_add(1, std::memory_order_relaxed);
     m_framesRendered.fetch_add(std::uint64_t(frames), std::memory_order_relaxed);
@@ -125,15 +130,27 @@ bool OutputMixer::renderChangesOver(float* queued, int frames, int channels) noe
                 return true;
         return false;
     };
+    // The first frame of the span in the mix: what a paused voice played from there on is taken
+    // back, and it resumes from there.
+    const std::uint64_t spanStart = m_framesRendered.load(std::memory_order_relaxed) - std::uint64_t(frames);
     int stopped = 0;
+    std::array<Voice*, maxVoices> paused{};
+    int pausedCount = 0;
     for (int i = 0; i < playingBefore; ++i) {
         const Voice* voice = before[std::size_t(i)].voice;
         const bool held = holds(voice);
         const bool sameGeneration = held && voice->generation() == before[std::size_t(i)].generation;
         if (held && voice->isPlaying() && sameGeneration)
             continue;  // plays on
-        if (held && (voice->isPlaying() || sameGeneration))
-            return false;  // jumped, or paused where it may resume: its queued sound must stay
+        if (held && voice->isPlaying())
+            return false;  // jumped: its queued sound must stay
+        if (held && sameGeneration) {
+            // Paused where it may resume: only when what it played since can be taken back.
+            Voice* pausedVoice = m_voices[std::size_t(std::find(m_voices.begin(), m_voices.begin() + m_voiceCount, voice) - m_voices.begin())];
+            if (!pausedVoice->canTakeBack(spanStart))
+                return false;
+            paused[std::size_t(pausedCount++)] = pausedVoice;
+        }
         ++stopped;
     }
     if (stopped > 0 && stopped < playingBefore)
@@ -148,18 +165,43 @@ bool OutputMixer::renderChangesOver(float* queued, int frames, int channels) noe
         return false;
     if (stopped > 0)
         std::fill(queued, queued + std::size_t(frames) * std::size_t(channels), 0.0f);
+    for (int i = 0; i < pausedCount; ++i)
+        paused[std::size_t(i)]->takeBack(spanStart);
     for (int i = 0; i < m_voiceCount; ++i) {
         Voice* voice = m_voices[std::size_t(i)];
         if (voice->isPlaying() && !wasPlaying(voice)) {
             // A decoder not yet that far ahead starts the voice later in the span, never with a gap.
             const int ready = voice->framesReady(frames);
-            voice->render(queued + std::size_t(frames - ready) * std::size_t(channels), ready, channels);
+            voice->beginBlock(spanStart);
+            voice->render(queued, frames, channels, frames - ready);
         }
     }
     if (started)
         m_soundingBlocks.fetch_add(1, std::memory_order_relaxed);
     m_changesRenderedOver.fetch_add(1, std::memory_order_relaxed);
     return true;
+}
+
+bool OutputMixer::startFollowers(float* interleaved, int frames, int channels) noexcept
+{
+    // A follower may lead another (a cue shorter than a block): look again after each start.
+    bool started = false;
+    for (bool more = true; more;) {
+        more = false;
+        for (int i = 0; i < m_voiceCount; ++i) {
+            Voice* voice = m_voices[std::size_t(i)];
+            if (!voice->isFollowing() || !holds(voice->leader()))
+                continue;
+            const int seam = voice->leader()->seamFrame(voice->leaderGeneration(), voice->followsArmedEnd());
+            if (seam < 0)
+                continue;
+            voice->startFollowing();
+            voice->beginBlock(m_framesRendered.load(std::memory_order_relaxed));
+            voice->render(interleaved, frames, channels, std::min(seam, frames));
+            started = more = true;
+        }
+    }
+    return started;
 }
 
 void OutputMixer::waitForSources(int frames)

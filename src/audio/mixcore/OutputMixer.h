@@ -16,7 +16,9 @@ class Voice;
 // Mixes the voices of one output stream: the renderer that the stream calls. The control thread
 // sends commands through a queue and receives the voices it detached through a second queue, to
 // free or move them off the render thread. render() applies the queued commands at the start of
-// the block, then adds every voice into the zeroed block; it never allocates, locks or waits.
+// the block, then adds every voice into the zeroed block, and then every voice that follows one
+// whose sound ended in the block from the frame where it ended (seams are decided here, where the
+// frames are counted); it never allocates, locks or waits.
 class OutputMixer final : public AudioRenderer {
 public:
     static constexpr int maxVoices = 64;
@@ -44,10 +46,11 @@ public:
     // Changes written over sound already queued (see AudioRenderer). Started voices are those
     // playing after the commands that were not playing (or not here) before; they are added to
     // the queued sound when every voice that was playing plays on (same seek generation). A stop
-    // (a voice let go, or moved to another generation and not playing) cannot be taken out of the
-    // queued mix alone: when every playing voice stops, the queued sound is cut and only the
-    // started voices remain; when only some stop, or a voice pauses or jumps, nothing is written
-    // over. Volume changes to voices that play on take effect where the queued sound ends.
+    // (a voice let go, moved to another generation and not playing, or paused) cannot be taken out
+    // of the queued mix alone: when every playing voice stops, the queued sound is cut and only
+    // the started voices remain, and a paused voice goes back to the first frame cut (it resumes
+    // there); when only some stop, or a voice jumps, nothing is written over. Volume changes to
+    // voices that play on take effect where the queued sound ends.
     bool hasQueuedChanges() const noexcept override { return m_commands.front() != nullptr; }
     bool renderChangesOver(float* queued, int frames, int channels) noexcept override;
     // Changes that were written over queued sound.
@@ -60,6 +63,9 @@ private:
     void applyCommands() noexcept;
     bool applyCommand(const MixerCommand& command) noexcept;
     bool holds(const Voice* voice) const noexcept;
+    // Starts the voices whose leader's sound ended in this block, on the frame where it ended;
+    // whether any started.
+    bool startFollowers(float* interleaved, int frames, int channels) noexcept;
 
     SpscQueue<MixerCommand> m_commands;
     SpscQueue<Voice*> m_retired;

@@ -12,9 +12,25 @@ void Voice::apply(const MixerCommand& command) noexcept
     switch (command.type) {
     case MixerCommand::Type::play:
         m_playing = true;
+        m_following = false;
+        clearEnd();
+        break;
+    case MixerCommand::Type::keepPlaying:
+        if (!m_following)
+            m_playing = true;
         break;
     case MixerCommand::Type::pause:
         m_playing = false;
+        m_following = false;
+        clearEnd();
+        break;
+    case MixerCommand::Type::follow:
+        m_playing = false;
+        clearEnd();
+        m_following = true;
+        m_leader = command.leader;
+        m_leaderGeneration = command.generation;
+        m_followsArmedEnd = command.atArmedEnd;
         break;
     case MixerCommand::Type::setVolume:
         m_gain.rampTo(command.volume, command.rampFrames);
@@ -32,6 +48,8 @@ void Voice::apply(const MixerCommand& command) noexcept
         m_endGeneration = command.generation;
         m_endFrame = std::uint64_t(std::max<std::int64_t>(command.frame, 0));
         m_endRampFrames = std::uint64_t(std::max<std::int64_t>(command.rampFrames, 0));
+        if (m_endGeneration == m_generation)
+            clearEnd();  // armed again for where it now is: its sound may go on
         break;
     case MixerCommand::Type::attach:
     case MixerCommand::Type::detach:
@@ -39,7 +57,27 @@ void Voice::apply(const MixerCommand& command) noexcept
     }
 }
 
-void Voice::render(float* out, int frames, int channels) noexcept
+void Voice::startFollowing() noexcept
+{
+    m_following = false;
+    m_playing = true;
+    clearEnd();
+}
+
+void Voice::clearEnd() noexcept
+{
+    m_pastEnd = false;
+    m_pastArmedEnd = false;
+}
+
+int Voice::seamFrame(std::uint32_t generation, bool armedEnd) const noexcept
+{
+    if (m_generation != generation)
+        return -1;
+    return armedEnd && endArmedNow() ? m_armedSeamFrame : m_seamFrame;
+}
+
+void Voice::render(float* out, int frames, int channels, int firstFrame) noexcept
 {
     if (!m_playing) {
         discardStale();
@@ -47,10 +85,26 @@ void Voice::render(float* out, int frames, int channels) noexcept
     }
     float peakLeft = 0.0f;
     float peakRight = 0.0f;
-    int done = 0;
+    const std::uint64_t originAtStart = m_framesSinceOrigin;
+    int done = firstFrame;
     while (done < frames) {
         const SampleRing::Region region = m_ring.peek(m_generation);
+        const bool armed = endArmedNow();
         if (region.frames == 0) {
+            if (region.ended && !m_pastEnd)
+                markSeam(done);
+            if (region.ended && armed && m_framesSinceOrigin < m_endFrame) {
+                // The file ended before the armed end: the frames on to it are counted in silence,
+                // so that what starts at the armed end starts on its frame.
+                const int count = int(std::min<std::uint64_t>(std::uint64_t(frames - done), m_endFrame - m_framesSinceOrigin));
+                m_framesSinceOrigin += std::uint64_t(count);
+                done += count;
+                if (m_framesSinceOrigin >= m_endFrame)
+                    markArmedSeam(done);
+                continue;
+            }
+            if (region.ended && armed)
+                markArmedSeam(done);
             if (!region.ended && !region.waiting)
                 m_telemetry.addUnderrunFrames(std::uint64_t(frames - done));
             break;
@@ -59,11 +113,19 @@ void Voice::render(float* out, int frames, int channels) noexcept
         const float* in = region.data;
         float* target = out + std::size_t(done) * std::size_t(channels);
         for (int i = 0; i < count; ++i) {
+            const std::uint64_t frame = m_framesSinceOrigin + std::uint64_t(i);
+            if (armed && !m_pastArmedEnd && frame >= m_endFrame) {
+                markSeam(done + i);
+                markArmedSeam(done + i);
+            }
+            const double ramp = m_gain.next();  // the ramp runs on in silence, as its time passes
+            if (m_pastEnd)
+                continue;
             const float left = in[2 * i];
             const float right = in[2 * i + 1];
             peakLeft = std::max(peakLeft, std::fabs(left));
             peakRight = std::max(peakRight, std::fabs(right));
-            const float gain = float(m_gain.next() * endFactor(m_framesSinceOrigin + std::uint64_t(i)));
+            const float gain = float(ramp * endFactor(frame));
             if (channels >= 2) {
                 target[i * channels] += left * gain;
                 target[i * channels + 1] += right * gain;
@@ -77,10 +139,67 @@ void Voice::render(float* out, int frames, int channels) noexcept
     }
     m_telemetry.raisePeak(0, peakLeft);
     m_telemetry.raisePeak(1, peakRight);
+    m_records[std::size_t(m_recordNext)] = {m_blockStart + std::uint64_t(firstFrame), originAtStart,
+                                            m_framesSinceOrigin - originAtStart, m_generation};
+    m_recordNext = (m_recordNext + 1) % renderRecordCount;
+    m_recordsKept = std::min(m_recordsKept + 1, renderRecordCount);
     m_telemetry.publishPosition(m_generation, m_framesSinceOrigin);
     if (!m_gain.isRamping())
         m_telemetry.publishSettledVolume(m_volumeSerial);
-    finishIfEnded();
+    finishIfEnded(done);
+}
+
+bool Voice::canTakeBack(std::uint64_t mixFrame) const noexcept
+{
+    for (int i = 1; i <= m_recordsKept; ++i) {
+        const RenderRecord& record = m_records[std::size_t((m_recordNext - i + renderRecordCount) % renderRecordCount)];
+        if (record.mixStart + record.counted <= mixFrame)
+            return true;  // played before: what follows is all there is to take back
+        if (record.generation != m_generation)
+            return false;  // it jumped in between: its older sound cannot be told apart
+        if (record.mixStart <= mixFrame)
+            return true;
+    }
+    return m_recordsKept < renderRecordCount;  // it played nothing before
+}
+
+void Voice::takeBack(std::uint64_t mixFrame) noexcept
+{
+    // Render calls count contiguous frames from their first: a frame's place in the mix tells
+    // where in the file it was.
+    std::uint64_t origin = m_framesSinceOrigin;
+    for (int i = 1; i <= m_recordsKept; ++i) {
+        const RenderRecord& record = m_records[std::size_t((m_recordNext - i + renderRecordCount) % renderRecordCount)];
+        if (record.mixStart + record.counted <= mixFrame || record.generation != m_generation)
+            break;
+        origin = record.originFrames + (mixFrame > record.mixStart ? mixFrame - record.mixStart : 0);
+        if (record.mixStart <= mixFrame)
+            break;
+    }
+    if (origin >= m_framesSinceOrigin)
+        return;
+    m_framesSinceOrigin = origin;
+    m_recordsKept = 0;
+    m_telemetry.publishPosition(m_generation, m_framesSinceOrigin);
+    m_telemetry.publishTakenBack(m_generation);
+}
+
+void Voice::markSeam(int frame) noexcept
+{
+    if (m_pastEnd)
+        return;
+    m_pastEnd = true;
+    if (m_seamFrame < 0)
+        m_seamFrame = frame;
+}
+
+void Voice::markArmedSeam(int frame) noexcept
+{
+    if (m_pastArmedEnd)
+        return;
+    m_pastArmedEnd = true;
+    if (m_armedSeamFrame < 0)
+        m_armedSeamFrame = frame;
 }
 
 double Voice::endFactor(std::uint64_t frame) const noexcept
@@ -94,13 +213,19 @@ double Voice::endFactor(std::uint64_t frame) const noexcept
     return left >= m_endRampFrames ? 1.0 : double(left) / double(m_endRampFrames);
 }
 
-void Voice::finishIfEnded() noexcept
+void Voice::finishIfEnded(int frame) noexcept
 {
     // Checked after the block too, so the end is marked in the block that played the last frame.
-    if (m_ring.peek(m_generation).ended) {
+    if (!m_ring.peek(m_generation).ended)
+        return;
+    markSeam(frame);
+    m_telemetry.publishEnd(m_generation);
+    const bool armed = endArmedNow();
+    if (armed && m_framesSinceOrigin >= m_endFrame)
+        markArmedSeam(frame);
+    // An armed end beyond the end of the file is counted to before the voice stops.
+    if (!armed || m_pastArmedEnd)
         m_playing = false;
-        m_telemetry.publishEnd(m_generation);
-    }
 }
 
 void Voice::discardStale() noexcept
@@ -110,6 +235,11 @@ void Voice::discardStale() noexcept
 
 bool Voice::hasInputFor(int frames) noexcept
 {
+    if (m_following) {
+        // It may start anywhere in the block.
+        const SampleRing::Fill fill = m_ring.fill(m_generation);
+        return fill.endReached || fill.frames >= std::uint64_t(frames);
+    }
     if (!m_playing) {
         discardStale();
         return true;

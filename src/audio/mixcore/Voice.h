@@ -5,6 +5,7 @@
 #include "SampleRing.h"
 #include "VoiceTelemetry.h"
 
+#include <array>
 #include <cstdint>
 
 namespace quorvel::audio {
@@ -31,9 +32,28 @@ public:
 
     // Owner only.
     void apply(const MixerCommand& command) noexcept;
-    // Adds the voice's next `frames` frames, with its volume, into the first two channels of
-    // `out` (both halves averaged into a mono output); measures peaks before the volume.
-    void render(float* out, int frames, int channels) noexcept;
+    // Adds the voice's next frames, with its volume, into frames [firstFrame, frames) of the
+    // block `out` (first two channels; both halves averaged into a mono output); measures peaks
+    // before the volume.
+    void render(float* out, int frames, int channels, int firstFrame = 0) noexcept;
+    // Before each block, which begins at frame `mixFrame` of the mix: forgets where the last
+    // block's seam was.
+    void beginBlock(std::uint64_t mixFrame) noexcept
+    {
+        m_blockStart = mixFrame;
+        m_seamFrame = m_pastEnd ? 0 : -1;
+        m_armedSeamFrame = m_pastArmedEnd ? 0 : -1;
+    }
+    // The frame of this block on which the sound of `generation` ended (0 when it ended before
+    // the block), or -1 when it has not ended. With `armedEnd`, the frame of its armed end, which
+    // may lie after the end of the file (the frames on to it are counted in silence).
+    int seamFrame(std::uint32_t generation, bool armedEnd) const noexcept;
+    bool isFollowing() const { return m_following; }
+    const Voice* leader() const { return m_leader; }
+    std::uint32_t leaderGeneration() const { return m_leaderGeneration; }
+    bool followsArmedEnd() const { return m_followsArmedEnd; }
+    // The leader's sound has ended: the voice plays from now on.
+    void startFollowing() noexcept;
     // Drops what older seek generations left in the ring, so a paused voice's decoder can refill.
     void discardStale() noexcept;
     // Whether the next `frames` frames are in the ring (or the file ends before), or the voice is
@@ -43,12 +63,24 @@ public:
     // or its sound ends before, else those already decoded.
     int framesReady(int frames) noexcept;
 
+    // Whether the frames the voice played from frame `mixFrame` of the mix on can be taken back
+    // (they are all of its current generation, and recent enough to be known).
+    bool canTakeBack(std::uint64_t mixFrame) const noexcept;
+    // They were not heard: its position goes back to the first of them (see
+    // VoiceTelemetry::publishTakenBack).
+    void takeBack(std::uint64_t mixFrame) noexcept;
+
     bool isPlaying() const { return m_playing; }
+    bool hasEnded() const { return m_pastEnd; }
     std::uint32_t generation() const { return m_generation; }
     double gain() const { return m_gain.current(); }
 
 private:
-    void finishIfEnded() noexcept;
+    void finishIfEnded(int frame) noexcept;
+    void markSeam(int frame) noexcept;
+    void markArmedSeam(int frame) noexcept;
+    void clearEnd() noexcept;
+    bool endArmedNow() const noexcept { return m_endArmed && m_endGeneration == m_generation; }
     // The armed end's factor for the frame `frame` frames after the origin (1 when none applies).
     double endFactor(std::uint64_t frame) const noexcept;
 
@@ -63,6 +95,26 @@ private:
     std::uint32_t m_endGeneration = 0;
     std::uint64_t m_endFrame = 0;
     std::uint64_t m_endRampFrames = 0;
+    // The voice's recent render calls: where each began in the mix, and the frames it counted.
+    struct RenderRecord {
+        std::uint64_t mixStart = 0;  // the mix frame of the call's first frame played
+        std::uint64_t originFrames = 0;
+        std::uint64_t counted = 0;
+        std::uint32_t generation = 0;
+    };
+    static constexpr int renderRecordCount = 512;
+    std::array<RenderRecord, renderRecordCount> m_records{};
+    int m_recordNext = 0;
+    int m_recordsKept = 0;
+    std::uint64_t m_blockStart = 0;
+    bool m_pastEnd = false;  // the sound ended by itself and has not been started again
+    bool m_pastArmedEnd = false;
+    int m_seamFrame = -1;
+    int m_armedSeamFrame = -1;
+    bool m_following = false;
+    bool m_followsArmedEnd = false;
+    const Voice* m_leader = nullptr;
+    std::uint32_t m_leaderGeneration = 0;
 };
 
 } // namespace quorvel::audio

@@ -21,6 +21,13 @@ public:
     void addUnderrunFrames(std::uint64_t frames) noexcept;
     // The gain has arrived where the setVolume command with this serial sent it.
     void publishSettledVolume(std::uint32_t serial) noexcept;
+    // Frames of this generation that were rendered were taken back before they were heard (a
+    // pause written over queued sound): the ring has gone past the position, which a start must
+    // seek to again.
+    void publishTakenBack(std::uint32_t generation) noexcept
+    {
+        m_takenBackGeneration.store(generation, std::memory_order_release);
+    }
 
     // Main side.
     // GenerationStamp of the seek generation and the frames played since its origin.
@@ -32,6 +39,10 @@ public:
     std::uint64_t underrunFrames() const noexcept { return m_underrunFrames.load(std::memory_order_relaxed); }
     // The serial of the last setVolume whose gain has arrived (0 before any).
     std::uint32_t settledVolume() const noexcept { return m_settledVolume.load(std::memory_order_acquire); }
+    std::uint32_t takenBackGeneration() const noexcept
+    {
+        return m_takenBackGeneration.load(std::memory_order_acquire);
+    }
 
 private:
     std::atomic<std::uint64_t> m_position{0};
@@ -39,6 +50,7 @@ private:
     std::atomic<float> m_peaks[2] = {0.0f, 0.0f};
     std::atomic<std::uint64_t> m_underrunFrames{0};
     std::atomic<std::uint32_t> m_settledVolume{0};
+    std::atomic<std::uint32_t> m_takenBackGeneration{0};
 
     static_assert(std::atomic<float>::is_always_lock_free);
     static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
