@@ -22,6 +22,11 @@
 // steady tone from cue to cue for SECONDS with a 2 s crossfade every 3 s; dropouts are counted on
 // the monitor (the tone falling silent) and as the player reports them. Goal: none from the player.
 //
+// OSC under a flood (--osc-flood [TRIALS], default 30): the player listening on every address
+// with a passcode, GO by "/go" over loopback UDP while nothing else arrives, while a second host
+// floods the port with UDP junk, and while it floods TCP; lost GOs (no sound within 3 s) are
+// counted. Goal: every median within 20 ms, none lost.
+//
 // With GO_TRACE set, the player's state lines and each first GO's time are shown and the show is
 // kept (its path is printed). GO_PLAYER names another build of quorvel-player to measure instead
 // of this one's.
@@ -29,6 +34,7 @@
 #include "BenchSupport.h"
 #include "CueProjectStore.h"
 #include "FloorTone.h"
+#include "OscFlooder.h"
 #include "OscMessage.h"
 #include "SinkMonitor.h"
 
@@ -89,6 +95,8 @@ public:
             if (argc < 3)
                 bench::fail(QStringLiteral("--soak needs SECONDS"));
             soak(std::max(5, std::atoi(argv[2])));
+        } else if (argc > 1 && QByteArray(argv[1]) == "--osc-flood") {
+            oscUnderFlood(argc > 2 ? std::max(1, std::atoi(argv[2])) : 30);
         } else {
             measureGo(argc > 1 ? std::max(1, std::atoi(argv[1])) : 40, argc > 2 ? std::max(0, std::atoi(argv[2])) : 10);
         }
@@ -214,6 +222,16 @@ private:
     // start to the sound.
     double timeToSound(const char* what, const std::function<void()>& go, int channel = -1)
     {
+        const std::optional<double> ms = timeToSoundOrLost(go, channel);
+        if (!ms)
+            bench::fail(QStringLiteral("%1: no sound on the monitor within 3 s").arg(QString::fromLatin1(what)));
+        return *ms;
+    }
+
+    // The milliseconds from `go` to the sound (on `channel`, or any), or none when nothing sounds
+    // within 3 s.
+    std::optional<double> timeToSoundOrLost(const std::function<void()>& go, int channel = -1)
+    {
         m_monitor.arm(channel);
         const Clock::time_point start = Clock::now();
         go();
@@ -221,7 +239,7 @@ private:
         while (!m_monitor.soundAt() && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         if (!m_monitor.soundAt())
-            bench::fail(QStringLiteral("%1: no sound on the monitor within 3 s").arg(QString::fromLatin1(what)));
+            return std::nullopt;
         return std::chrono::duration<double, std::milli>(*m_monitor.soundAt() - start).count();
     }
 
@@ -366,6 +384,83 @@ private:
             met = met && firstExtra <= 5.0;
         }
         std::printf("%s\n", met ? "all goals met" : "some goals missed");
+    }
+
+    void oscUnderFlood(int trials)
+    {
+        QTemporaryDir dir;
+        const QString show = makeShow(dir, QStringLiteral("Flood"), {makeTone(dir, QStringLiteral("tone.wav"), "0.5|0.5", 30)}, 0.1);
+        // Listening on every address needs a passcode, which `play` takes from this machine's settings.
+        QDir(dir.path()).mkpath(QStringLiteral("config/Quorvel"));
+        QFile settings(dir.filePath(QStringLiteral("config/Quorvel/QuorvelPlayer.ini")));
+        if (!settings.open(QIODevice::WriteOnly) || settings.write("[remote]\nosc\\passcode=2468\n") < 0)
+            bench::fail(QStringLiteral("cannot write the settings"));
+        settings.close();
+        quint16 port = 0;
+        {
+            QUdpSocket probe;
+            if (!probe.bind(QHostAddress::AnyIPv4, 0))
+                bench::fail(QStringLiteral("no free UDP port"));
+            port = probe.localPort();
+        }
+        std::unique_ptr<QProcess> player = startPlayer(
+            show, {QStringLiteral("--osc"), QStringLiteral("0.0.0.0:%1").arg(port)}, QProcess::SeparateChannels,
+            [&](QProcess& process) {
+                QProcessEnvironment environment = process.processEnvironment();
+                environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+                process.setProcessEnvironment(environment);
+                // What it logs (refusals included, as it would on show night) goes nowhere to be read.
+                process.setStandardOutputFile(QProcess::nullDevice());
+                process.setStandardErrorFile(QProcess::nullDevice());
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        QUdpSocket controller;
+        const QByteArray oscGo = quorvel::OscPackets::encode(quorvel::OscMessage{QStringLiteral("/go"), {}});
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> phaseMicros(0, 10000);
+        std::printf("OSC GO under a flood on %s, sink \"%s\", player on 0.0.0.0:%u; %d trials each\n", qPrintable(m_server),
+                    kSink, unsigned(port), trials);
+
+        const auto series = [&](const char* path, std::optional<OscFlooder::Transport> flood) {
+            Series result;
+            int lost = 0;
+            std::unique_ptr<OscFlooder> flooder;
+            if (flood)
+                flooder = std::make_unique<OscFlooder>(*flood, port);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            result.loadBefore = loadAverage();
+            for (int i = -2; i < trials; ++i) {
+                send(*player, "stop");
+                waitForSilence();
+                std::this_thread::sleep_for(std::chrono::microseconds(50000 + phaseMicros(random)));
+                const std::optional<double> ms = timeToSoundOrLost([&] {
+                    controller.writeDatagram(oscGo, QHostAddress::LocalHost, port);
+                });
+                if (i < 0)
+                    continue;
+                if (ms)
+                    result.ms.push_back(*ms);
+                else
+                    ++lost;
+            }
+            result.loadAfter = loadAverage();
+            const long long junk = flooder ? flooder->sent() : 0;
+            flooder.reset();
+            if (result.ms.empty())
+                result.ms.push_back(3000.0);
+            print(path, result);
+            std::printf("%-40s %-24s lost %d of %d; %lld junk %s sent\n", "", path, lost, trials, junk,
+                        flood == OscFlooder::Transport::tcp ? "frames" : "datagrams");
+            return std::pair{bench::median(result.ms), lost};
+        };
+        const auto [quiet, quietLost] = series("OSC GO, no flood", std::nullopt);
+        const auto [udp, udpLost] = series("OSC GO, UDP junk flood", OscFlooder::Transport::udp);
+        const auto [tcp, tcpLost] = series("OSC GO, TCP junk flood", OscFlooder::Transport::tcp);
+        send(*player, "stop");
+        quit(*player);
+        const bool met = udp <= 20.0 && tcp <= 20.0 && quietLost + udpLost + tcpLost == 0;
+        std::printf("flood medians - quiet median: UDP %+.2f ms, TCP %+.2f ms\n", udp - quiet, tcp - quiet);
+        std::printf("%s\n", met ? "goal met: medians within 20 ms, none lost" : "goal missed");
     }
 
     // Counts the gaps heard while `seconds` of a sound already started go by; a monitor that hears
