@@ -738,7 +738,8 @@ private slots:
         std::unique_ptr<TrimPreviewController> preview = m_player->makeTrimPreview();
         preview->start(audioPath("long-quarter.wav"), 1.0, 20.0, 1.0, 1.0, QString());
         m_player->togglePlayback(cue);
-        QVERIFY(preview->isPlaying());
+        // The preview opens its file off the main thread first.
+        QTRY_VERIFY(preview->isPlaying());
         QCOMPARE(run(0.1)[2400], 0.75f);
         QVERIFY(m_session->carryOut(PlaybackCommand::of(PlaybackCommand::Kind::panic, PlaybackCommandSource::osc)));
         QVERIFY(!preview->isPlaying());
