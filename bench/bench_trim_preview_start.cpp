@@ -19,8 +19,38 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
+
+namespace {
+
+// Watches the main thread's event loop with a 1 ms timer while it lives: the longest gap between
+// two ticks, and the one still open when it is read.
+class LoopGapWatch {
+public:
+    LoopGapWatch()
+    {
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, sinceTickMs());
+            m_sinceTick.restart();
+        });
+        m_ticker.start(1);
+        m_sinceTick.start();
+    }
+
+    double longestMs() const { return std::max(m_longest, sinceTickMs()); }
+
+private:
+    double sinceTickMs() const { return double(m_sinceTick.nsecsElapsed()) / 1e6; }
+
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick;
+    double m_longest = 0;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,21 +70,12 @@ int main(int argc, char** argv)
     // The longest gap between 1 ms ticks over `milliseconds` of an event loop with nothing to do:
     // what the machine itself (its load, the timer's precision) adds to every gap.
     const auto idleGap = [](int milliseconds) {
-        QElapsedTimer sinceTick;
-        double longest = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
-            sinceTick.restart();
-        });
-        ticker.start(1);
-        sinceTick.start();
+        const LoopGapWatch watch;
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < milliseconds)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return longest;
+        return watch.longestMs();
     };
 
     std::vector<double> opens;
@@ -70,16 +91,7 @@ int main(int argc, char** argv)
             bench::fail(QStringLiteral("the file does not open"));
         opens.push_back(double(open.nsecsElapsed()) / 1e6);
 
-        QElapsedTimer sinceTick;
-        double longest = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
-            sinceTick.restart();
-        });
-        ticker.start(1);
-        sinceTick.start();
+        const LoopGapWatch watch;
         QElapsedTimer call;
         call.start();
         preview.start(file, from, from + 1.0, 1.0, 1.0, QString());
@@ -92,9 +104,7 @@ int main(int argc, char** argv)
             bench::fail(QStringLiteral("the preview did not start"));
         // The gap that ends with the preview sounding counts too.
         QCoreApplication::processEvents();
-        longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
-        ticker.stop();
-        longestGaps.push_back(longest);
+        longestGaps.push_back(watch.longestMs());
         preview.stop();
         idleGaps.push_back(idleGap(50));
     }
