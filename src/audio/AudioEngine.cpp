@@ -24,12 +24,24 @@ std::chrono::milliseconds reopenDelay(int failedAttempts)
     return kReopenDelays[std::size_t(std::min<int>(failedAttempts, int(kReopenDelays.size()) - 1))];
 }
 
-// A start, a pause or a stop: what an output that can write over its queued sound brings forward
-// at once.
+// The operator's changes to what sounds (a start, a pause, a stop, a jump, a volume): what an
+// output that can write over its queued sound brings forward at once.
 bool bringsForward(const MixerCommand& command)
 {
-    return command.type == MixerCommand::Type::play || command.type == MixerCommand::Type::pause
-        || command.type == MixerCommand::Type::detach;
+    switch (command.type) {
+    case MixerCommand::Type::play:
+    case MixerCommand::Type::pause:
+    case MixerCommand::Type::detach:
+    case MixerCommand::Type::setVolume:
+    case MixerCommand::Type::seek:
+    case MixerCommand::Type::keepPlaying:
+        return true;
+    case MixerCommand::Type::attach:
+    case MixerCommand::Type::armEnd:
+    case MixerCommand::Type::follow:
+        return false;
+    }
+    return false;
 }
 } // namespace
 

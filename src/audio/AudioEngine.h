@@ -60,9 +60,8 @@ public:
     // 1 ms blocks and a 30 ms device buffer. The buffer rides out the stalls of a loaded machine
     // (it grows after a dropout, see above); a start does not wait behind it where the stream can
     // write over what it queued (PulseAudio: the server rewinds its sink), so a GO still sounds
-    // within a few milliseconds (bench/bench_go_end_to_end), and neither does a stop or a pause
-    // that silences everything playing (see OutputMixer::renderChangesOver). Other changes (a
-    // partial stop, a jump, a volume change) are heard when the queued sound has played.
+    // within a few milliseconds (bench/bench_go_end_to_end), and neither does a stop, a pause, a
+    // jump or a volume change (see OutputMixer::renderChangesOver).
     static constexpr int defaultPeriodFrames = 48;
     static constexpr int defaultBufferFrames = 1440;
     static constexpr double maximumBufferSeconds = 0.120;

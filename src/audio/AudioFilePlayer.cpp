@@ -26,6 +26,9 @@ std::uint64_t preparedFrames(const AudioEngine& engine)
 
 // A decoder this late is stuck; play goes on and the render fills with silence meanwhile.
 constexpr auto kPrepareTimeout = std::chrono::milliseconds(1000);
+// How long a jump of a playing voice waits for its first frames, so that it can be written over
+// the queued sound whole; a slower decoder makes it start later in what is written over.
+constexpr auto kJumpWait = std::chrono::milliseconds(12);
 
 MixerCommand command(MixerCommand::Type type)
 {
@@ -192,8 +195,11 @@ void AudioFilePlayer::setCurrentTime(double seconds)
     // runs on from the new one, silent when its sound had ended.
     if (m_playing)
         m_engine->send(m_voice, command(MixerCommand::Type::keepPlaying));
-    if (m_decoder)
-        m_decoder->seek(m_generation, m_originFrame);
+    if (!m_decoder)
+        return;
+    m_decoder->seek(m_generation, m_originFrame);
+    if (m_playing && !m_engine->isPulledByCaller(m_voice))
+        (void)m_decoder->waitUntilReady(m_generation, preparedFrames(*m_engine), kJumpWait);
 }
 
 double AudioFilePlayer::duration() const

@@ -3,6 +3,7 @@
 #include "SampleRing.h"
 #include "StereoConverter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -15,6 +16,10 @@ constexpr int kChunkFrames = 2048;
 // How often a decoder with a full ring looks again for room. The ring holds far more than this
 // (a second), so the renderer never waits on it.
 constexpr auto kRefillInterval = std::chrono::milliseconds(5);
+// Room a decoder leaves free in the ring once its segment is under way: a jump then decodes its
+// first frames at once, beside the old sound the renderer has not yet let go, so that it can be
+// written over the queued sound (more than the longest span a stream writes over).
+constexpr int kJumpHeadroomFrames = 8192;
 } // namespace
 
 VoiceDecoder::VoiceDecoder(std::unique_ptr<AudioFileReader> reader, SampleRing& ring, int outputRate)
@@ -98,8 +103,10 @@ void VoiceDecoder::run()
     // Without a conversion every segment ends at once, failed (see beginSegment).
     (void)setUpConversion();
     bool decoding = false;
+    const int headroom = std::min(kJumpHeadroomFrames, m_ring.capacityFrames() / 4);
     for (;;) {
-        const int room = m_converter ? m_converter->maxOutputFrames(kChunkFrames) : 0;
+        const int chunkRoom = m_converter ? m_converter->maxOutputFrames(kChunkFrames) : 0;
+        const int room = chunkRoom + (m_ring.framesWrittenInSegment() < std::uint64_t(headroom) ? 0 : headroom);
         Request request;
         bool hasRequest = false;
         {

@@ -9,6 +9,8 @@
 #include "NullBackend.h"
 #include "OfflineBackend.h"
 #include "OfflineOutputStream.h"
+#include "SampleRing.h"
+#include "VoiceDecoder.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -211,6 +213,27 @@ private slots:
         out = pull(stream(), 480);
         QCOMPARE(out[0], stair(24000));
         QCOMPARE(out[2 * 479], stair(24479));
+    }
+
+    void aJumpDecodesBesideTheOldSoundStillQueued()
+    {
+        // A playing voice that jumps must have its new position's first frames decoded while its
+        // ring still holds the old sound the renderer has not let go of: then the jump can be
+        // written over the queued sound whole. Nothing reads the ring here.
+        auto reader = AudioFileReader::open(m_stairs);
+        QVERIFY(reader);
+        SampleRing ring(kRate);
+        VoiceDecoder decoder(std::move(reader.value()), ring, kRate);
+        QVERIFY(decoder.start(1, 0));
+        QVERIFY(decoder.waitUntilReady(1, std::uint64_t(kRate / 2), std::chrono::seconds(5)));
+        QTest::qWait(100);  // as full as the decoder makes it
+        QVERIFY(ring.fill(1).frames > std::uint64_t(kRate / 2));
+        QVERIFY(ring.freeFrames() >= 4096);
+        decoder.seek(2, 2 * kRate);
+        QVERIFY(decoder.waitUntilReady(2, 4096, std::chrono::seconds(5)));
+        const SampleRing::Region region = ring.peek(2);
+        QVERIFY(region.frames > 0);
+        QCOMPARE(region.data[0], stair(2 * kRate));
     }
 
     void rampsArriveExactly_data()

@@ -222,87 +222,106 @@ private slots:
         QCOMPARE(voice.telemetry().underrunFrames(), std::uint64_t(0));
     }
 
-    // Changes written over sound the stream already queued: a started voice's first frames are
-    // added to what was queued and the voices playing on keep their place; when every playing voice
-    // is let go or paused the queued sound is cut (a paused voice goes back to the first frame cut);
-    // a batch that moves a playing voice cannot be written over (its queued sound is already
-    // mixed in) and goes out with the next block.
-    void startsAreRenderedOverQueuedSoundOnlyWhileEveryVoicePlaysOn_data()
+    // Changes written over sound the stream already queued take effect at the span's first frame,
+    // voice by voice: a start is added to the queued sound, a stop, pause or jump takes out what
+    // that voice added (a paused voice goes back to the first frame taken out), a volume change
+    // renders that voice's frames again with the new volume; voices the batch leaves alone keep
+    // their queued sound. Voices A (frame k sounds as k), B (10000 + k) and C (20000 + k); A and B
+    // have played 300 frames, and the newest 200 (their frames 100...299) are written over.
+    void everyChangeIsWrittenOverTheQueuedSpan_data()
     {
-        QTest::addColumn<int>("change");  // what the batch does to the playing voice
+        QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("written");
-        QTest::newRow("nothing") << 0 << true;
-        QTest::newRow("a fade") << 1 << true;
-        QTest::newRow("a pause") << 2 << true;
-        QTest::newRow("a jump") << 3 << false;
-        QTest::newRow("no start, only a fade") << 4 << false;
-        QTest::newRow("a stop") << 5 << true;
-        QTest::newRow("a stop, nothing started") << 6 << true;
-        QTest::newRow("a pause, nothing started") << 7 << true;
+        QTest::addColumn<double>("gainA");   // A's part of the span: A's frame (100 + k) times this ...
+        QTest::addColumn<double>("fadeA");   // ... less this times k / 200
+        QTest::addColumn<int>("jumpA");      // A jumped: its part is (jumpA + k) instead
+        QTest::addColumn<bool>("keepsB");
+        QTest::addColumn<bool>("startsC");
+        QTest::addColumn<float>("nextFrame");  // the next block's first frame
+        QTest::newRow("a start") << "start C" << true << 1.0 << 0.0 << -1 << true << true
+                                 << float(300 + 10300 + 20200);
+        QTest::newRow("a pause of one") << "pause A" << true << 0.0 << 0.0 << -1 << true << false << float(10300);
+        QTest::newRow("a stop of one") << "stop A" << true << 0.0 << 0.0 << -1 << true << false << float(10300);
+        QTest::newRow("a pause of all") << "pause A, pause B" << true << 0.0 << 0.0 << -1 << false << false << 0.0f;
+        QTest::newRow("a stop of all and a start") << "stop A, stop B, start C" << true << 0.0 << 0.0 << -1 << false
+                                                   << true << float(20200);
+        QTest::newRow("a jump") << "jump A" << true << 0.0 << 0.0 << 5000 << true << false << float(5200 + 10300);
+        QTest::newRow("a volume at once") << "halve A" << true << 0.5 << 0.0 << -1 << true << false
+                                          << float(150 + 10300);
+        QTest::newRow("a fade") << "fade A" << true << 1.0 << 1.0 << -1 << true << false << float(10300);
+        QTest::newRow("nothing heard changes") << "halve C" << false << 1.0 << 0.0 << -1 << true << false
+                                               << float(300 + 10300);
     }
 
-    void startsAreRenderedOverQueuedSoundOnlyWhileEveryVoicePlaysOn()
+    void everyChangeIsWrittenOverTheQueuedSpan()
     {
-        QFETCH(int, change);
+        QFETCH(QString, change);
         QFETCH(bool, written);
+        QFETCH(double, gainA);
+        QFETCH(double, fadeA);
+        QFETCH(int, jumpA);
+        QFETCH(bool, keepsB);
+        QFETCH(bool, startsC);
+        QFETCH(float, nextFrame);
         OutputMixer mixer;
-        Voice playing(4096);
-        Voice started(4096);
-        for (Voice* voice : {&playing, &started}) {
-            voice->apply(seekTo(voice, 1));
-            voice->ring().beginSegment(1);
+        Voice a(4096);
+        Voice b(4096);
+        Voice c(4096);
+        const int firstFrames[] = {0, 10000, 20000};
+        Voice* voices[] = {&a, &b, &c};
+        for (int i = 0; i < 3; ++i) {
+            voices[i]->apply(seekTo(voices[i], 1));
+            voices[i]->ring().beginSegment(1);
+            feed(voices[i]->ring(), firstFrames[i], 1000);
+            QVERIFY(mixer.send(make(MixerCommand::Type::attach, voices[i])));
         }
-        feed(playing.ring(), 0, 2000);
-        feed(started.ring(), 1000, 1000);  // its frame k sounds as 1000 + k
-        QVERIFY(mixer.send(make(MixerCommand::Type::attach, &playing)));
-        QVERIFY(mixer.send(make(MixerCommand::Type::attach, &started)));
-        QVERIFY(mixer.send(make(MixerCommand::Type::play, &playing)));
+        QVERIFY(mixer.send(make(MixerCommand::Type::play, &a)));
+        QVERIFY(mixer.send(make(MixerCommand::Type::play, &b)));
         const std::vector<float> queued = renderBlock(mixer, 300);
-        QVERIFY(!mixer.hasQueuedChanges());
 
         std::vector<MixerCommand> batch;
-        if (change == 5 || change == 6) {
-            batch.push_back(make(MixerCommand::Type::pause, &playing));
-            batch.push_back(make(MixerCommand::Type::detach, &playing));
-        }
-        if (change != 4 && change != 6 && change != 7)
-            batch.push_back(make(MixerCommand::Type::play, &started));
-        if (change == 1 || change == 4)
-            batch.push_back(volume(&playing, 0.0, 1000));
-        if (change == 2 || change == 7)
-            batch.push_back(make(MixerCommand::Type::pause, &playing));
-        if (change == 3) {
-            batch.push_back(seekTo(&playing, 2));
-            batch.push_back(make(MixerCommand::Type::play, &playing));
+        for (const QString& step : change.split(QStringLiteral(", "))) {
+            Voice* voice = step.endsWith(QLatin1Char('A')) ? &a : step.endsWith(QLatin1Char('B')) ? &b : &c;
+            if (step.startsWith(QLatin1String("start")))
+                batch.push_back(make(MixerCommand::Type::play, voice));
+            if (step.startsWith(QLatin1String("pause")) || step.startsWith(QLatin1String("stop")))
+                batch.push_back(make(MixerCommand::Type::pause, voice));
+            if (step.startsWith(QLatin1String("stop")))
+                batch.push_back(make(MixerCommand::Type::detach, voice));
+            if (step.startsWith(QLatin1String("halve")))
+                batch.push_back(volume(voice, 0.5, 0));
+            if (step.startsWith(QLatin1String("fade")))
+                batch.push_back(volume(voice, 0.0, 200));
+            if (step.startsWith(QLatin1String("jump"))) {
+                voice->ring().beginSegment(2);
+                feed(voice->ring(), 5000, 1000);
+                batch.push_back(seekTo(voice, 2));
+                batch.push_back(make(MixerCommand::Type::keepPlaying, voice));
+            }
         }
         QVERIFY(mixer.sendAll(batch.data(), batch.size()));
         QVERIFY(mixer.hasQueuedChanges());
-        // The newest 200 queued frames (playing's frames 100...299) are offered for writing over.
         std::vector<float> span(queued.begin() + 2 * 100, queued.end());
         QCOMPARE(mixer.renderChangesOver(span.data(), 200, 2), written);
         QVERIFY(!mixer.hasQueuedChanges());
         QCOMPARE(mixer.changesRenderedOver(), std::uint64_t(written ? 1 : 0));
-        Voice* retired = nullptr;
-        QCOMPARE(mixer.takeRetired(retired), change == 5 || change == 6);
-        const bool cut = change == 2 || change >= 5;
         for (int k = 0; k < 200; ++k) {
-            const float queuedPart = cut ? 0.0f : float(100 + k);
-            const float startedPart = written && change != 6 && change != 7 ? float(1000 + k) : 0.0f;
-            const float expected = queuedPart + startedPart;
-            QCOMPARE(span[std::size_t(2 * k)], expected);
+            const double partA = jumpA >= 0 ? double(jumpA + k) : double(100 + k) * (gainA - fadeA * k / 200.0);
+            const double expected = partA + (keepsB ? 10100 + k : 0) + (startsC ? 20000 + k : 0);
+            QCOMPARE(span[std::size_t(2 * k)], float(expected));
+            QCOMPARE(span[std::size_t(2 * k + 1)], -float(expected));
         }
-        // A paused voice is back at the first frame cut, which it has to seek to again.
-        if (change == 2 || change == 7) {
-            QCOMPARE(playing.telemetry().position(), GenerationStamp::pack(1, 100));
-            QCOMPARE(playing.telemetry().takenBackGeneration(), 1u);
+        // A paused voice is back at the first frame taken out, which it has to seek to again.
+        if (change.startsWith(QLatin1String("pause A"))) {
+            QCOMPARE(a.telemetry().position(), GenerationStamp::pack(1, 100));
+            QCOMPARE(a.telemetry().takenBackGeneration(), 1u);
         }
-        // The next block goes on from the write index: the voice playing on at its frame 300, the
-        // started one (written over) at its frame 200.
-        if (change == 0) {
-            const std::vector<float> next = renderBlock(mixer, 10);
-            QCOMPARE(next[0], float(300 + 1200));
-            QCOMPARE(next[2 * 9], float(309 + 1209));
-        }
+        Voice* retired = nullptr;
+        QCOMPARE(mixer.takeRetired(retired), change.contains(QLatin1String("stop")));
+        // The next block goes on from there: a new volume as it arrived in the span, a jump from
+        // the frame after those written over.
+        const std::vector<float> next = renderBlock(mixer, 10);
+        QCOMPARE(next[0], nextFrame);
     }
 
     void voiceMarksTheEndInTheBlockOfTheLastFrame()

@@ -734,6 +734,9 @@ void TestPulseAudioBackend::aStartIsWrittenOverTheQueuedSound_data()
     QTest::newRow("pausing the playing cue") << 1;
     // With the playing cue let go (stopped): its queued sound is cut where the start is written.
     QTest::newRow("stopping the playing cue") << 2;
+    // With the playing cue's volume set to silence: it falls silent where the start is written, as
+    // if the change had arrived there.
+    QTest::newRow("silencing the playing cue") << 3;
 }
 
 void TestPulseAudioBackend::aStartIsWrittenOverTheQueuedSound()
@@ -783,11 +786,18 @@ void TestPulseAudioBackend::aStartIsWrittenOverTheQueuedSound()
     QThread::msleep(150);
 
     std::vector<MixerCommand> batch;
-    if (change != 0) {
+    if (change == 1 || change == 2) {
         MixerCommand pause;
         pause.type = MixerCommand::Type::pause;
         pause.voice = &playing;
         batch.push_back(pause);
+    }
+    if (change == 3) {
+        MixerCommand silence;
+        silence.type = MixerCommand::Type::setVolume;
+        silence.voice = &playing;
+        silence.volume = 0.0;
+        batch.push_back(silence);
     }
     if (change == 2) {
         MixerCommand detach;

@@ -113,73 +113,109 @@ void OutputMixer::render(float* interleaved, int frames, int channels) noexcept
 bool OutputMixer::renderChangesOver(float* queued, int frames, int channels) noexcept
 {
     RenderThreadScope scope;
-    struct Playing {
+    if (frames > Voice::historyFrames) {
+        // The voices remember adding only the newest frames: the changes take effect there.
+        queued += std::size_t(frames - Voice::historyFrames) * std::size_t(channels);
+        frames = Voice::historyFrames;
+    }
+    // The first frame of the span in the mix: every change takes effect there.
+    const std::uint64_t spanStart = m_framesRendered.load(std::memory_order_relaxed) - std::uint64_t(frames);
+    struct Before {
         const Voice* voice;
         std::uint32_t generation;
+        std::uint32_t volumeChanges;
+        bool playing;
+        bool audible;  // what it added to the span is to be heard
     };
-    std::array<Playing, maxVoices> before{};
-    int playingBefore = 0;
-    for (int i = 0; i < m_voiceCount; ++i)
-        if (m_voices[std::size_t(i)]->isPlaying())
-            before[std::size_t(playingBefore++)] = {m_voices[std::size_t(i)], m_voices[std::size_t(i)]->generation()};
-    applyCommands();
-
-    const auto wasPlaying = [&](const Voice* voice) {
-        for (int i = 0; i < playingBefore; ++i)
+    std::array<Before, maxVoices> before{};
+    // What a voice added is to be heard unless a fade had brought it to silence before this batch
+    // (the tail of the fade in the span stays whatever follows).
+    const int countBefore = m_voiceCount;
+    int heard = 0;
+    for (int i = 0; i < m_voiceCount; ++i) {
+        const Voice* voice = m_voices[std::size_t(i)];
+        const bool audible = voice->addedTo(spanStart, frames) && !voice->isSilencedByVolume();
+        before[std::size_t(i)] = {voice, voice->generation(), voice->volumeChanges(), voice->isPlaying(), audible};
+        heard += audible ? 1 : 0;
+    }
+    const auto stateBefore = [&](const Voice* voice) -> const Before* {
+        for (int i = 0; i < countBefore; ++i)
             if (before[std::size_t(i)].voice == voice)
-                return true;
-        return false;
+                return &before[std::size_t(i)];
+        return nullptr;
     };
-    // The first frame of the span in the mix: what a paused voice played from there on is taken
-    // back, and it resumes from there.
-    const std::uint64_t spanStart = m_framesRendered.load(std::memory_order_relaxed) - std::uint64_t(frames);
-    int stopped = 0;
-    std::array<Voice*, maxVoices> paused{};
-    int pausedCount = 0;
-    for (int i = 0; i < playingBefore; ++i) {
-        const Voice* voice = before[std::size_t(i)].voice;
-        const bool held = holds(voice);
-        const bool sameGeneration = held && voice->generation() == before[std::size_t(i)].generation;
-        if (held && voice->isPlaying() && sameGeneration)
-            continue;  // plays on
-        if (held && voice->isPlaying())
-            return false;  // jumped: its queued sound must stay
-        if (held && sameGeneration) {
-            // Paused where it may resume: only when what it played since can be taken back.
-            Voice* pausedVoice = m_voices[std::size_t(std::find(m_voices.begin(), m_voices.begin() + m_voiceCount, voice) - m_voices.begin())];
-            if (!pausedVoice->canTakeBack(spanStart))
-                return false;
-            paused[std::size_t(pausedCount++)] = pausedVoice;
+    const auto audibleInSpan = [&](const Voice* voice) {
+        const Before* was = stateBefore(voice);
+        return was && was->audible;
+    };
+
+    // A playing voice let go here leaves the mix, and what it added to the span goes with it; one
+    // whose sound ended by itself leaves its end to be heard.
+    int withdrawn = 0;
+    bool written = false;
+    while (const MixerCommand* command = m_commands.front()) {
+        Voice* leaving = command->type == MixerCommand::Type::detach && holds(command->voice) ? command->voice : nullptr;
+        const Before* was = leaving ? stateBefore(leaving) : nullptr;
+        const bool audible = was && was->playing && was->audible;
+        if (!applyCommand(*command))
+            break;  // the retire queue is full: the rest goes out with the next block
+        if (audible) {
+            leaving->withdraw(queued, frames, channels, spanStart);
+            ++withdrawn;
+            written = true;
         }
-        ++stopped;
+        m_commands.popFront();
     }
-    if (stopped > 0 && stopped < playingBefore)
-        return false;
-    bool started = false;
+
+    // A voice that stopped, paused or jumped: its queued sound is taken out; a paused one goes back
+    // to the first frame taken out, from which it resumes.
+    std::array<Voice*, maxVoices> restarted{};
+    int restartedCount = 0;
     for (int i = 0; i < m_voiceCount; ++i) {
         Voice* voice = m_voices[std::size_t(i)];
-        if (voice->isPlaying() && !wasPlaying(voice))
-            started = true;
+        const Before* was = stateBefore(voice);
+        const bool wasPlaying = was && was->playing;
+        const bool jumped = wasPlaying && voice->generation() != was->generation;
+        if (!wasPlaying) {
+            if (voice->isPlaying())
+                restarted[std::size_t(restartedCount++)] = voice;
+            continue;
+        }
+        if (voice->isPlaying() && !jumped) {
+            if (voice->volumeChanges() != was->volumeChanges && voice->regain(queued, frames, channels, spanStart))
+                written = true;
+            continue;
+        }
+        if (audibleInSpan(voice)) {
+            if (!voice->isPlaying() && !jumped) {
+                if (!voice->canTakeBack(spanStart))
+                    continue;  // it jumped within the span: its pause lands after the queued sound
+                voice->takeBack(spanStart);
+            }
+            voice->withdraw(queued, frames, channels, spanStart);
+            ++withdrawn;
+            written = true;
+        }
+        if (jumped && voice->isPlaying())
+            restarted[std::size_t(restartedCount++)] = voice;
     }
-    if (!started && stopped == 0)
-        return false;
-    if (stopped > 0)
+    // When everything that was to be heard is taken out, the span is silence, exactly.
+    if (heard > 0 && withdrawn == heard)
         std::fill(queued, queued + std::size_t(frames) * std::size_t(channels), 0.0f);
-    for (int i = 0; i < pausedCount; ++i)
-        paused[std::size_t(i)]->takeBack(spanStart);
-    for (int i = 0; i < m_voiceCount; ++i) {
-        Voice* voice = m_voices[std::size_t(i)];
-        if (voice->isPlaying() && !wasPlaying(voice)) {
-            // A decoder not yet that far ahead starts the voice later in the span, never with a gap.
-            const int ready = voice->framesReady(frames);
-            voice->beginBlock(spanStart);
-            voice->render(queued, frames, channels, frames - ready);
-        }
+    for (int i = 0; i < restartedCount; ++i) {
+        Voice* voice = restarted[std::size_t(i)];
+        // A decoder not yet that far ahead starts the voice later in the span, never with a gap.
+        const int ready = voice->framesReady(frames);
+        voice->beginBlock(spanStart);
+        voice->render(queued, frames, channels, frames - ready);
     }
-    if (started)
+    if (restartedCount > 0) {
         m_soundingBlocks.fetch_add(1, std::memory_order_relaxed);
-    m_changesRenderedOver.fetch_add(1, std::memory_order_relaxed);
-    return true;
+        written = true;
+    }
+    if (written)
+        m_changesRenderedOver.fetch_add(1, std::memory_order_relaxed);
+    return written;
 }
 
 bool OutputMixer::startFollowers(float* interleaved, int frames, int channels) noexcept

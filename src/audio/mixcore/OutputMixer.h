@@ -43,14 +43,13 @@ public:
 
     // Render thread.
     void render(float* interleaved, int frames, int channels) noexcept override;
-    // Changes written over sound already queued (see AudioRenderer). Started voices are those
-    // playing after the commands that were not playing (or not here) before; they are added to
-    // the queued sound when every voice that was playing plays on (same seek generation). A stop
-    // (a voice let go, moved to another generation and not playing, or paused) cannot be taken out
-    // of the queued mix alone: when every playing voice stops, the queued sound is cut and only
-    // the started voices remain, and a paused voice goes back to the first frame cut (it resumes
-    // there); when only some stop, or a voice jumps, nothing is written over. Volume changes to
-    // voices that play on take effect where the queued sound ends.
+    // Changes written over sound already queued (see AudioRenderer), as if they had arrived at the
+    // span's first frame: a voice that starts is added to the queued sound; a voice that stops,
+    // pauses or jumps has what it added taken out (a paused one goes back to the first frame taken
+    // out, and resumes there; one that jumped starts again from its new position); a voice whose
+    // volume changed has what it added rendered again with the new volume from there on. Voices
+    // the batch does not touch keep their queued sound as it is. When all that was to be heard is
+    // taken out the span is cut to exact silence.
     bool hasQueuedChanges() const noexcept override { return m_commands.front() != nullptr; }
     bool renderChangesOver(float* queued, int frames, int channels) noexcept override;
     // Changes that were written over queued sound.

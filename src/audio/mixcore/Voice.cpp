@@ -5,7 +5,21 @@
 
 namespace quorvel::audio {
 
-Voice::Voice(int ringFrames) : m_ring(ringFrames) {}
+namespace {
+// Adds one stereo frame with `gain` to a frame of the output: its first two channels, or both
+// halves averaged into a mono output.
+inline void addFrame(float* target, int channels, float left, float right, float gain) noexcept
+{
+    if (channels >= 2) {
+        target[0] += left * gain;
+        target[1] += right * gain;
+    } else {
+        target[0] += 0.5f * (left + right) * gain;
+    }
+}
+} // namespace
+
+Voice::Voice(int ringFrames) : m_ring(ringFrames), m_added(std::size_t(historyFrames)) {}
 
 void Voice::apply(const MixerCommand& command) noexcept
 {
@@ -35,6 +49,9 @@ void Voice::apply(const MixerCommand& command) noexcept
     case MixerCommand::Type::setVolume:
         m_gain.rampTo(command.volume, command.rampFrames);
         m_volumeSerial = command.serial;
+        m_lastVolume = command.volume;
+        m_lastVolumeRampFrames = command.rampFrames;
+        ++m_volumeChanges;
         if (!m_gain.isRamping())
             m_telemetry.publishSettledVolume(m_volumeSerial);
         break;
@@ -119,19 +136,19 @@ void Voice::render(float* out, int frames, int channels, int firstFrame) noexcep
                 markArmedSeam(done + i);
             }
             const double ramp = m_gain.next();  // the ramp runs on in silence, as its time passes
-            if (m_pastEnd)
+            const std::uint64_t mixFrame = m_blockStart + std::uint64_t(done + i);
+            if (m_pastEnd) {
+                remember(mixFrame, 0.0f, 0.0f, 0.0f, float(ramp), 0.0f);  // kept so a later ramp counts it
                 continue;
+            }
             const float left = in[2 * i];
             const float right = in[2 * i + 1];
             peakLeft = std::max(peakLeft, std::fabs(left));
             peakRight = std::max(peakRight, std::fabs(right));
-            const float gain = float(ramp * endFactor(frame));
-            if (channels >= 2) {
-                target[i * channels] += left * gain;
-                target[i * channels + 1] += right * gain;
-            } else {
-                target[i] += 0.5f * (left + right) * gain;
-            }
+            const double factor = endFactor(frame);
+            const float gain = float(ramp * factor);
+            addFrame(target + std::size_t(i) * std::size_t(channels), channels, left, right, gain);
+            remember(mixFrame, left, right, gain, float(ramp), float(factor));
         }
         m_ring.consume(count);
         m_framesSinceOrigin += std::uint64_t(count);
@@ -147,6 +164,61 @@ void Voice::render(float* out, int frames, int channels, int firstFrame) noexcep
     if (!m_gain.isRamping())
         m_telemetry.publishSettledVolume(m_volumeSerial);
     finishIfEnded(done);
+}
+
+void Voice::remember(std::uint64_t mixFrame, float left, float right, float gain, float ramp, float endFactor) noexcept
+{
+    m_added[std::size_t(mixFrame % std::uint64_t(historyFrames))] = {mixFrame, left, right, gain, ramp, endFactor};
+}
+
+bool Voice::addedTo(std::uint64_t mixFrame, int frames) const noexcept
+{
+    for (int k = 0; k < frames; ++k) {
+        const std::uint64_t frame = mixFrame + std::uint64_t(k);
+        if (m_added[std::size_t(frame % std::uint64_t(historyFrames))].mixFrame == frame)
+            return true;
+    }
+    return false;
+}
+
+void Voice::withdraw(float* span, int frames, int channels, std::uint64_t mixFrame) noexcept
+{
+    for (int k = 0; k < frames; ++k) {
+        const std::uint64_t frame = mixFrame + std::uint64_t(k);
+        AddedFrame& added = m_added[std::size_t(frame % std::uint64_t(historyFrames))];
+        if (added.mixFrame != frame)
+            continue;
+        addFrame(span + std::size_t(k) * std::size_t(channels), channels, added.left, added.right, -added.gain);
+        added = AddedFrame{};
+    }
+}
+
+bool Voice::regain(float* span, int frames, int channels, std::uint64_t mixFrame) noexcept
+{
+    GainRamp ramp;
+    bool found = false;
+    for (int k = 0; k < frames; ++k) {
+        const std::uint64_t frame = mixFrame + std::uint64_t(k);
+        AddedFrame& added = m_added[std::size_t(frame % std::uint64_t(historyFrames))];
+        if (added.mixFrame != frame)
+            continue;
+        if (!found) {
+            // The new volume moves from the gain this frame had, as if it had arrived here.
+            ramp.set(added.ramp);
+            ramp.rampTo(m_lastVolume, m_lastVolumeRampFrames);
+            found = true;
+        }
+        const double next = ramp.next();
+        const float gain = float(next * double(added.endFactor));
+        float* target = span + std::size_t(k) * std::size_t(channels);
+        addFrame(target, channels, added.left, added.right, -added.gain);
+        addFrame(target, channels, added.left, added.right, gain);
+        added.gain = gain;
+        added.ramp = float(next);
+    }
+    if (found)
+        m_gain = ramp;
+    return found;
 }
 
 bool Voice::canTakeBack(std::uint64_t mixFrame) const noexcept

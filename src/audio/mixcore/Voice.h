@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace quorvel::audio {
 
@@ -70,6 +71,23 @@ public:
     // VoiceTelemetry::publishTakenBack).
     void takeBack(std::uint64_t mixFrame) noexcept;
 
+    // What the voice added to the mix, kept for the newest `historyFrames` frames so that a change
+    // can be written over sound the stream already queued.
+    static constexpr int historyFrames = 8192;
+    // Takes what the voice added to frames [mixFrame, mixFrame + frames) of the mix out of `span`
+    // (which begins at `mixFrame`) and forgets it.
+    void withdraw(float* span, int frames, int channels, std::uint64_t mixFrame) noexcept;
+    // Renders the frames the voice added from frame `mixFrame` on again with the volume of the last
+    // setVolume command, ramping from the gain it had at the first of them, and leaves the ramp
+    // where that puts it; whether any frame was there to change.
+    bool regain(float* span, int frames, int channels, std::uint64_t mixFrame) noexcept;
+    // Whether the voice added anything to frames [mixFrame, mixFrame + frames) of the mix.
+    bool addedTo(std::uint64_t mixFrame, int frames) const noexcept;
+    // Whether its sound is held at silence by its volume alone (a fade that has arrived at 0).
+    bool isSilencedByVolume() const noexcept { return !m_gain.isRamping() && m_gain.target() == 0.0; }
+    // Counts the setVolume commands applied, so a change can be told apart from none.
+    std::uint32_t volumeChanges() const { return m_volumeChanges; }
+
     bool isPlaying() const { return m_playing; }
     bool hasEnded() const { return m_pastEnd; }
     std::uint32_t generation() const { return m_generation; }
@@ -83,6 +101,8 @@ private:
     bool endArmedNow() const noexcept { return m_endArmed && m_endGeneration == m_generation; }
     // The armed end's factor for the frame `frame` frames after the origin (1 when none applies).
     double endFactor(std::uint64_t frame) const noexcept;
+
+    void remember(std::uint64_t mixFrame, float left, float right, float gain, float ramp, float endFactor) noexcept;
 
     SampleRing m_ring;
     VoiceTelemetry m_telemetry;
@@ -111,6 +131,19 @@ private:
     bool m_pastArmedEnd = false;
     int m_seamFrame = -1;
     int m_armedSeamFrame = -1;
+    // One frame the voice added to the mix: its own sample before the volume, and the gain it got.
+    struct AddedFrame {
+        std::uint64_t mixFrame = ~std::uint64_t(0);  // none
+        float left = 0.0f;
+        float right = 0.0f;
+        float gain = 0.0f;       // what it was added with
+        float ramp = 0.0f;       // the volume's part of it
+        float endFactor = 0.0f;  // the armed end's part of it
+    };
+    std::vector<AddedFrame> m_added;  // indexed by mix frame modulo historyFrames
+    std::uint32_t m_volumeChanges = 0;
+    double m_lastVolume = 1.0;
+    std::int64_t m_lastVolumeRampFrames = 0;
     bool m_following = false;
     bool m_followsArmedEnd = false;
     const Voice* m_leader = nullptr;
