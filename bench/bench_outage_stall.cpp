@@ -1,6 +1,7 @@
 // The main thread while the sound server is gone: the player's chain as `play` builds it (the
 // system backend, the engine, the output devices, the cue player and its session) plays a cue on
-// repeat while the private server is stopped, stays away for SECONDS, and is started again.
+// repeat while the private server is stopped, stays away for SECONDS, and is started again,
+// ROUNDS times.
 // The main thread's event loop is watched with a 1 ms timer (LoopGapWatch) throughout: its longest
 // gap and the gaps over 16 ms, in each phase, each also less the time the thread waited on a run
 // queue for a CPU (on a machine busy with other work, that part is not the player's). The baseline
@@ -8,10 +9,10 @@
 // Goal: no gap of the main thread's own over 16 ms from the stop until the server is started again
 // (the reconnect attempts run meanwhile).
 //
-// Usage: bench_outage_stall DIR KIND [SECONDS]   (default 5; DIR and KIND as the running server
-// was started with, `scripts/sound-server start DIR KIND`, its environment exported; the server is
-// stopped and started again with the same script, SOUND_SERVER_PLAIN as the environment says;
-// build with CMAKE_BUILD_TYPE=Release).
+// Usage: bench_outage_stall DIR KIND [SECONDS [ROUNDS]]   (default 5 and 3; DIR and KIND as the
+// running server was started with, `scripts/sound-server start DIR KIND`, its environment
+// exported; the server is stopped and started again with the same script, SOUND_SERVER_PLAIN as
+// the environment says; build with CMAKE_BUILD_TYPE=Release).
 
 #include "AudioBackendSelection.h"
 #include "AudioEngine.h"
@@ -133,10 +134,11 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     (void)at(Clock::now());  // the timeline begins
     if (argc < 3)
-        bench::fail(QStringLiteral("usage: bench_outage_stall DIR KIND [SECONDS]"));
+        bench::fail(QStringLiteral("usage: bench_outage_stall DIR KIND [SECONDS [ROUNDS]]"));
     const QString directory = QString::fromLocal8Bit(argv[1]);
     const QString kind = QString::fromLocal8Bit(argv[2]);
     const int seconds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
 
     constexpr int rate = 48000;
     constexpr int frames = 10 * rate;
@@ -167,64 +169,86 @@ int main(int argc, char* argv[])
     player.play(cue);
     if (!player.isPlaying())
         bench::fail(QStringLiteral("the cue does not play"));
-    std::printf("outage on %s (%s backend), %d s each phase\n", qPrintable(kind),
-                backend.pipewire ? "PipeWire" : "PulseAudio", seconds);
+    std::printf("outage on %s (%s backend), %d s each phase, %d rounds\n", qPrintable(kind),
+                backend.pipewire ? "PipeWire" : "PulseAudio", seconds, rounds);
 
     (void)watchFor(1000);
     const Phase baseline = watchFor(1000 * seconds);
+    print("baseline: playing, server up", baseline);
 
-    // From the stop on, until the server has been away for SECONDS.
     const auto serverLost = [&engine] { return engine.outputCondition().serverLost; };
-    Phase stopping;
-    {
-        const ServerScript stop(QStringLiteral("stop %1").arg(directory));
-        stopping = watch([&] { return stop.done() && serverLost(); }, 20000);
-        if (stop.status() != 0)
-            bench::fail(QStringLiteral("scripts/sound-server stop failed"));
-        std::printf("%7.3f s  the server's stop began; it ended at %.3f s\n", stopping.startedAt, stop.endedAt());
-    }
-    if (!serverLost())
-        bench::fail(QStringLiteral("the engine did not notice that the server went away"));
-    const double noticedAfter = stopping.seconds;
-    const Phase away = watchFor(1000 * seconds);
-    const bool playingWhileAway = player.isPlaying();
+    double worstAway = 0;
+    double worstAwayOwn = 0;
+    double worstReturn = 0;
+    double worstReturnOwn = 0;
+    bool playedOn = true;
+    for (int round = 1; round <= rounds; ++round) {
+        std::printf("round %d\n", round);
+        // From the stop on, until the script is done and the engine has noticed; then SECONDS away.
+        double lostAt = 0;
+        Phase stopping;
+        {
+            const ServerScript stop(QStringLiteral("stop %1").arg(directory));
+            stopping = watch(
+                [&] {
+                    if (lostAt == 0 && serverLost())
+                        lostAt = at(Clock::now());
+                    return stop.done() && lostAt > 0;
+                },
+                20000);
+            if (stop.status() != 0)
+                bench::fail(QStringLiteral("scripts/sound-server stop failed"));
+            std::printf("%7.3f s  the server's stop began; it ended at %.3f s\n", stopping.startedAt, stop.endedAt());
+        }
+        if (lostAt == 0)
+            bench::fail(QStringLiteral("the engine did not notice that the server went away"));
+        const Phase away = watchFor(1000 * seconds);
+        const bool playingWhileAway = player.isPlaying();
 
-    // From the start on, until sound goes out again, and SECONDS more.
-    Phase returning;
-    double backAfter = 0;
-    {
-        const ServerScript start(QStringLiteral("start %1 %2").arg(directory, kind));
-        returning = watch([&] { return start.done() && !serverLost(); }, 30000);
-        backAfter = returning.seconds;
-        if (start.status() != 0)
-            bench::fail(QStringLiteral("scripts/sound-server start failed"));
-        std::printf("%7.3f s  the server's start began; it ended at %.3f s\n", returning.startedAt, start.endedAt());
+        // From the start on, until the script is done and sound goes out again.
+        double backAt = 0;
+        Phase returning;
+        {
+            const ServerScript start(QStringLiteral("start %1 %2").arg(directory, kind));
+            returning = watch(
+                [&] {
+                    if (backAt == 0 && !serverLost())
+                        backAt = at(Clock::now());
+                    return start.done() && backAt > 0;
+                },
+                30000);
+            if (start.status() != 0)
+                bench::fail(QStringLiteral("scripts/sound-server start failed"));
+            std::printf("%7.3f s  the server's start began; it ended at %.3f s\n", returning.startedAt, start.endedAt());
+        }
+        if (backAt == 0)
+            bench::fail(QStringLiteral("the engine did not reconnect within 30 s of the server's start"));
+        const Phase after = watchFor(1000 * seconds);
+        const bool playingAfter = player.isPlaying();
+
+        print("server stopping, until the engine notices", stopping);
+        print("server away (reconnect attempts)", away);
+        print("server starting, until the engine is back", returning);
+        print("playing again", after);
+        std::printf("the engine noticed the loss at %.3f s and was back at %.3f s; still playing while away: %s, "
+                    "after: %s\n",
+                    lostAt, backAt, playingWhileAway ? "yes" : "no", playingAfter ? "yes" : "no");
+        // The stop's phase holds the moment the server went; the start's, the reconnection itself.
+        worstAway = std::max({worstAway, stopping.longestMs, away.longestMs});
+        worstAwayOwn = std::max({worstAwayOwn, stopping.longestOwnMs, away.longestOwnMs});
+        worstReturn = std::max(worstReturn, returning.longestMs);
+        worstReturnOwn = std::max(worstReturnOwn, returning.longestOwnMs);
+        playedOn = playedOn && playingWhileAway && playingAfter;
     }
-    if (serverLost())
-        bench::fail(QStringLiteral("the engine did not reconnect within 30 s of the server's start"));
-    const Phase after = watchFor(1000 * seconds);
-    const bool playingAfter = player.isPlaying();
     player.reset();
 
-    print("baseline: playing, server up", baseline);
-    print("server stopping, until the engine notices", stopping);
-    print("server away (reconnect attempts)", away);
-    print("server starting, until the engine is back", returning);
-    print("playing again", after);
-    std::printf("the engine noticed the loss at %.3f s and was back at %.3f s; still playing while away: %s, after: "
-                "%s\n",
-                stopping.startedAt + noticedAfter, returning.startedAt + backAfter, playingWhileAway ? "yes" : "no",
-                playingAfter ? "yes" : "no");
-    // The stop's phase holds the moment the server went; the start's, the reconnection itself.
-    const double outage = std::max(stopping.longestMs, away.longestMs);
-    const double outageOwn = std::max(stopping.longestOwnMs, away.longestOwnMs);
-    std::printf("longest gap while the server was away: %.2f ms (%.2f of the baseline's), %.2f ms less waits for a CPU "
-                "(%.2f of the baseline's)\n",
-                outage, outage / std::max(baseline.longestMs, 1e-9), outageOwn,
-                outageOwn / std::max(baseline.longestOwnMs, 1e-9));
-    std::printf("longest gap while it came back: %.2f ms, %.2f ms less waits for a CPU\n", returning.longestMs,
-                returning.longestOwnMs);
-    std::printf("%s\n", outageOwn <= LoopGapWatch::kFrameMs
+    std::printf("longest gap while the server was away, over %d rounds: %.2f ms (%.2f of the baseline's), %.2f ms less "
+                "waits for a CPU (%.2f of the baseline's)\n",
+                rounds, worstAway, worstAway / std::max(baseline.longestMs, 1e-9), worstAwayOwn,
+                worstAwayOwn / std::max(baseline.longestOwnMs, 1e-9));
+    std::printf("longest gap while it came back: %.2f ms, %.2f ms less waits for a CPU; the cue played on throughout: %s\n",
+                worstReturn, worstReturnOwn, playedOn ? "yes" : "no");
+    std::printf("%s\n", worstAwayOwn <= LoopGapWatch::kFrameMs
                             ? "goal met: no main-thread stall of its own over 16 ms while the server was away"
                             : "goal missed: a main-thread stall of its own over 16 ms while the server was away");
     return 0;
