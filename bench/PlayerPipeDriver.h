@@ -35,8 +35,9 @@
 // the monitor's recording shows every seam to the sample (SeamReader). Goals: no overlap and at
 // most 1 ms of gap at every seam; GO, pause and STOP medians within 1.5x the floor's start or stop.
 //
-// With GO_TRACE set, the player's state lines and each first GO's time are shown and the show is
-// kept (its path is printed). GO_PLAYER names another build of quorvel-player to measure instead
+// With GO_TRACE set, the player's state lines and each first GO's time are shown, the show is
+// kept (its path is printed), each seam off the goal is listed and the seams' recordings are kept
+// in the temporary folder (float32 stereo, their paths printed). GO_PLAYER names another build of quorvel-player to measure instead
 // of this one's.
 
 #include "AudioFixtures.h"
