@@ -74,8 +74,10 @@ private:
         while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0) {
             if (bytes == 0)
                 break;
-            if (data)  // null for a hole in the recording
+            if (data)
                 self->scan(static_cast<const float*>(data), bytes / sizeof(float), now);
+            else  // a hole in the recording
+                self->scanHole(bytes / sizeof(float));
             pa_stream_drop(stream);
         }
     }

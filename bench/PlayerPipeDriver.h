@@ -27,15 +27,27 @@
 // floods the port with UDP junk, and while it floods TCP; lost GOs (no sound within 3 s) are
 // counted. Goal: every median within 20 ms, none lost.
 //
-// With GO_TRACE set, the player's state lines and each first GO's time are shown and the show is
-// kept (its path is printed). GO_PLAYER names another build of quorvel-player to measure instead
+// Seams and transport (--seams [SEAMS [TRIALS]], default 50 and 30): the floor client's start
+// (its next block a tone) and stop (its next block silence, behind the 1.5 ms it has queued on
+// PulseAudio, the next cycle on PipeWire); the player's GO, pause ("togglePlayback" while it
+// plays), resume and STOP, TRIALS each; then SEAMS seams of `--repeat one` (one cue of an odd
+// length) and of `--repeat all` (two cues of odd lengths), each cue carrying PassSignal so that
+// the monitor's recording shows every seam to the sample (SeamReader). Goals: no overlap and at
+// most 1 ms of gap at every seam; GO, pause and STOP medians within 1.5x the floor's start or stop.
+//
+// With GO_TRACE set, the player's state lines and each first GO's time are shown, the show is
+// kept (its path is printed), each seam off the goal is listed and the seams' recordings are kept
+// in the temporary folder (float32 stereo, their paths printed). GO_PLAYER names another build of quorvel-player to measure instead
 // of this one's.
 
+#include "AudioFixtures.h"
 #include "BenchSupport.h"
 #include "CueProjectStore.h"
 #include "FloorTone.h"
 #include "OscFlooder.h"
 #include "OscMessage.h"
+#include "PassSignal.h"
+#include "SeamReader.h"
 #include "SinkMonitor.h"
 
 #include <QDir>
@@ -57,6 +69,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 class PlayerPipeDriver {
@@ -88,13 +101,17 @@ public:
         return name + (policy.contains(QStringLiteral("SCHED_OTHER")) ? QStringLiteral(", plain") : QStringLiteral(", real-time"));
     }
 
-    // [TRIALS [FIRST_GO_TRIALS]] (default 40 and 10) or --soak SECONDS; the exit status.
+    // [TRIALS [FIRST_GO_TRIALS]] (default 40 and 10), --soak SECONDS, --seams [SEAMS [TRIALS]] or
+    // --osc-flood [TRIALS]; the exit status.
     int run(int argc, char* argv[])
     {
         if (argc > 1 && QByteArray(argv[1]) == "--soak") {
             if (argc < 3)
                 bench::fail(QStringLiteral("--soak needs SECONDS"));
             soak(std::max(5, std::atoi(argv[2])));
+        } else if (argc > 1 && QByteArray(argv[1]) == "--seams") {
+            measureSeamsAndTransport(argc > 2 ? std::max(1, std::atoi(argv[2])) : 50,
+                                     argc > 3 ? std::max(1, std::atoi(argv[3])) : 30);
         } else if (argc > 1 && QByteArray(argv[1]) == "--osc-flood") {
             oscUnderFlood(argc > 2 ? std::max(1, std::atoi(argv[2])) : 30);
         } else {
@@ -386,6 +403,171 @@ private:
         std::printf("%s\n", met ? "all goals met" : "some goals missed");
     }
 
+    // A cue of `frames` frames carrying PassSignal as cue `cue`.
+    static QString makePassCue(const QTemporaryDir& dir, int cue, int frames)
+    {
+        const QString path = dir.filePath(QStringLiteral("pass%1.wav").arg(cue));
+        if (!quorvel::fixtures::writeFloatWave(path, 48000, 2, frames, [cue](std::int64_t n, int channel) {
+                return channel == 0 ? PassSignal::left(int(n)) : PassSignal::right(cue, int(n));
+            }))
+            bench::fail(QStringLiteral("cannot write %1").arg(path));
+        return path;
+    }
+
+    // Plays `show` with `--repeat mode` from its first cue until `seams` seams have sounded (and a
+    // pass more on either side), recording the monitor, and prints the worst seam.
+    void measureSeams(const char* path, const QString& show, const QString& mode, const std::vector<int>& lengths, int seams)
+    {
+        double seconds = 0;
+        for (int pass = 0; pass < seams + 3; ++pass)
+            seconds += lengths[std::size_t(pass) % lengths.size()] / 48000.0;
+        std::unique_ptr<QProcess> player = startPlayer(show, {QStringLiteral("--repeat"), mode});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        waitForSilence();
+        const QString loadBefore = loadAverage();
+        m_monitor.startRecording(std::size_t((seconds + 3.0) * 48000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        send(*player, "togglePlayback");
+        std::this_thread::sleep_for(std::chrono::milliseconds(int(1000.0 * seconds)));
+        send(*player, "stop");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::vector<float> recorded = m_monitor.stopRecording();
+        const QString loadAfter = loadAverage();
+        quit(*player);
+        if (qEnvironmentVariableIsSet("GO_TRACE")) {
+            QFile raw(QDir::temp().filePath(QStringLiteral("seams-%1.f32").arg(mode)));
+            if (raw.open(QIODevice::WriteOnly))
+                raw.write(reinterpret_cast<const char*>(recorded.data()), qint64(recorded.size() * sizeof(float)));
+            std::fprintf(stderr, "recording (float32 stereo 48 kHz): %s\n", qPrintable(raw.fileName()));
+        }
+
+        const SeamReader::Reading reading = SeamReader::read(recorded, lengths, mode == QStringLiteral("one"));
+        int worstGap = 0;
+        int worstOverlap = 0;
+        int worstHeadLost = 0;
+        int bad = 0;
+        for (const SeamReader::Seam& seam : reading.seams) {
+            worstGap = std::max(worstGap, seam.gap);
+            worstOverlap = std::max(worstOverlap, seam.overlap);
+            worstHeadLost = std::max(worstHeadLost, seam.headLost);
+            bad += seam.gap > 48 || seam.overlap > 0 || seam.headLost > 0 ? 1 : 0;
+        }
+        std::printf("%-40s %-24s %3zu seams  worst gap %d samples (%.2f ms), worst overlap %d, worst head lost %d; "
+                    "%d seams off the goal, %d dropouts inside passes, %d seams unmeasured (recording holes), %d "
+                    "unexpected runs   load %s -> %s\n",
+                    qPrintable(m_server), path, reading.seams.size(), worstGap, worstGap / 48.0, worstOverlap,
+                    worstHeadLost, bad, reading.dropoutsInsidePasses, reading.unmeasuredSeams, reading.unexpected,
+                    qPrintable(loadBefore), qPrintable(loadAfter));
+        if (qEnvironmentVariableIsSet("GO_TRACE"))
+            for (const SeamReader::Seam& seam : reading.seams)
+                if (seam.gap > 0 || seam.overlap > 0 || seam.headLost > 0)
+                    std::fprintf(stderr, "  seam after cue %d: gap %d, overlap %d, head lost %d\n", seam.fromCue,
+                                 seam.gap, seam.overlap, seam.headLost);
+        std::fflush(stdout);
+        m_seamsMet = m_seamsMet && bad == 0 && int(reading.seams.size()) >= seams;
+    }
+
+    void measureSeamsAndTransport(int seams, int trials)
+    {
+        QTemporaryDir dir;
+        dir.setAutoRemove(!qEnvironmentVariableIsSet("GO_TRACE"));
+        std::mt19937 random(13);
+        std::uniform_int_distribution<int> phaseMicros(0, 10000);
+        const auto settle = [&] {
+            waitForSilence();
+            std::this_thread::sleep_for(std::chrono::microseconds(50000 + phaseMicros(random)));
+        };
+        const auto sounding = [&] { std::this_thread::sleep_for(std::chrono::milliseconds(150 + phaseMicros(random) / 1000)); };
+        std::printf("Seams and transport on %s, sink \"%s\"; %d seams per repeat mode, %d transport trials after a "
+                    "warm-up\n",
+                    qPrintable(m_server), kSink, seams, trials);
+
+        Series floorStart;
+        Series floorStop;
+        {
+            std::unique_ptr<FloorTone> client = openFloor();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::printf("floor client: %s\n", client->describe().c_str());
+            floorStart.loadBefore = loadAverage();
+            for (int i = -3; i < trials; ++i) {
+                settle();
+                const double start = timeToSound("floor start", [&] { client->sound(true); });
+                sounding();
+                const double stop = timeToSilence([&] { client->sound(false); });
+                if (i >= 0) {
+                    floorStart.ms.push_back(start);
+                    floorStop.ms.push_back(stop);
+                }
+            }
+            floorStart.loadAfter = loadAverage();
+            floorStop.loadBefore = floorStart.loadBefore;
+            floorStop.loadAfter = floorStart.loadAfter;
+        }
+
+        Series go;
+        Series pause;
+        Series resume;
+        Series stop;
+        {
+            const QString show = makeShow(dir, QStringLiteral("Transport"),
+                                          {makeTone(dir, QStringLiteral("tone.wav"), "0.5|0.5", 60)}, 0.1);
+            std::unique_ptr<QProcess> player = startPlayer(show);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            go.loadBefore = loadAverage();
+            for (int i = -3; i < trials; ++i) {
+                send(*player, "stop");  // the cue, prepared at its start
+                settle();
+                const double goMs = timeToSound("GO", [&] { send(*player, "togglePlayback"); });
+                sounding();
+                const double pauseMs = timeToSilence([&] { send(*player, "togglePlayback"); });
+                std::this_thread::sleep_for(std::chrono::microseconds(50000 + phaseMicros(random)));
+                const double resumeMs = timeToSound("resume", [&] { send(*player, "togglePlayback"); });
+                sounding();
+                const double stopMs = timeToSilence([&] { send(*player, "stop"); });
+                if (i >= 0) {
+                    go.ms.push_back(goMs);
+                    pause.ms.push_back(pauseMs);
+                    resume.ms.push_back(resumeMs);
+                    stop.ms.push_back(stopMs);
+                } else {
+                    std::printf("warm-up %d: GO %.2f, pause %.2f, resume %.2f, STOP %.2f ms\n", i + 4, goMs, pauseMs,
+                                resumeMs, stopMs);
+                }
+            }
+            go.loadAfter = loadAverage();
+            pause.loadBefore = resume.loadBefore = stop.loadBefore = go.loadBefore;
+            pause.loadAfter = resume.loadAfter = stop.loadAfter = go.loadAfter;
+            quit(*player);
+        }
+        print("floor start (minimal)", floorStart);
+        print("floor stop (minimal)", floorStop);
+        print("GO, prepared cue", go);
+        print("pause", pause);
+        print("resume", resume);
+        print("STOP", stop);
+
+        // Odd lengths, so that no seam falls on a block boundary of the server or the engine by design.
+        const std::vector<int> oneLength{24007};
+        const std::vector<int> allLengths{33333, 21011};
+        measureSeams("repeat one seams", makeShow(dir, QStringLiteral("RepeatOne"), {makePassCue(dir, 1, oneLength[0])}, 0.1),
+                     QStringLiteral("one"), oneLength, seams);
+        measureSeams("repeat all seams",
+                     makeShow(dir, QStringLiteral("RepeatAll"),
+                              {makePassCue(dir, 1, allLengths[0]), makePassCue(dir, 2, allLengths[1])}, 0.1),
+                     QStringLiteral("all"), allLengths, seams);
+
+        bool met = m_seamsMet;
+        for (const auto& [name, series, floor] : {std::tuple{"GO", &go, &floorStart}, std::tuple{"pause", &pause, &floorStop},
+                                                  std::tuple{"STOP", &stop, &floorStop}}) {
+            const double ratio = bench::median(series->ms) / std::max(bench::median(floor->ms), 1e-9);
+            std::printf("%s median / floor %s median = %.2f (goal <= 1.5)\n", name, floor == &floorStart ? "start" : "stop",
+                        ratio);
+            met = met && ratio <= 1.5;
+        }
+        std::printf("seams: %s\n", m_seamsMet ? "no overlap, no gap over 1 ms, no head lost" : "some seams off the goal");
+        std::printf("%s\n", met ? "all goals met" : "some goals missed");
+    }
+
     void oscUnderFlood(int trials)
     {
         QTemporaryDir dir;
@@ -570,4 +752,5 @@ private:
     const FloorOpener m_openFloor;
     const FloorOpener m_openSoakFloor;
     const QString m_audioBackend;
+    bool m_seamsMet = true;
 };

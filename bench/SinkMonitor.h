@@ -6,15 +6,21 @@
 // means the sink is quiet), and gaps. Armed for one channel, it notes sound on that channel only
 // (a second cue heard beside the first). A gap is a sample near silence right after a loud one on
 // the left channel while counting is on: a dropout in a sound that should not fall silent.
-// Each server's recording stream hands its blocks to scan() on its own thread.
+// While recording, it also keeps every sample it is handed (NaN where the recording had a hole),
+// for a reading to the sample. Each server's recording stream hands its blocks to scan() on its
+// own thread.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 class SinkMonitor {
 public:
@@ -53,12 +59,35 @@ public:
     // What the recording stream was granted, for the report (empty when nothing worth saying).
     virtual std::string describe() const { return {}; }
 
+    // Keeps every sample from now on, up to `frames` frames (allocated here, not on the recording
+    // thread).
+    void startRecording(std::size_t frames)
+    {
+        stopRecording();
+        m_recording.assign(2 * frames, 0.0f);
+        m_recorded = 0;
+        m_keeping.store(true);
+    }
+    // Stops keeping samples: what was kept, interleaved stereo.
+    std::vector<float> stopRecording()
+    {
+        m_keeping.store(false);
+        while (m_inKeep.load())  // a block being kept right now
+            std::this_thread::yield();
+        std::vector<float> kept = std::move(m_recording);
+        kept.resize(m_recorded);
+        m_recording.clear();
+        m_recorded = 0;
+        return kept;
+    }
+
 protected:
     SinkMonitor() = default;
 
     // One block of interleaved stereo samples that arrived at `now`. The recording thread only.
     void scan(const float* samples, std::size_t count, Clock::time_point now)
     {
+        keep(samples, count);
         const int channel = m_channel.load(std::memory_order_acquire);
         const bool counting = m_countingGaps.load(std::memory_order_acquire);
         bool sound = false;
@@ -84,11 +113,32 @@ protected:
         }
     }
 
+    // `count` samples the recording lost. The recording thread only.
+    void scanHole(std::size_t count) { keep(nullptr, count); }
+
 private:
+    // Sequentially consistent flags: stopRecording() sees either that no block is being kept or
+    // that this one is, and waits.
+    void keep(const float* samples, std::size_t count)
+    {
+        m_inKeep.store(true);
+        if (m_keeping.load()) {
+            const std::size_t n = std::min(count, m_recording.size() - m_recorded);
+            for (std::size_t i = 0; i < n; ++i)
+                m_recording[m_recorded + i] = samples ? samples[i] : std::numeric_limits<float>::quiet_NaN();
+            m_recorded += n;
+        }
+        m_inKeep.store(false);
+    }
+
     std::atomic<std::int64_t> m_soundAt{-1};
     std::atomic<std::int64_t> m_lastSoundAt{0};
     std::atomic<int> m_channel{-1};
     std::atomic<bool> m_countingGaps{false};
     std::atomic<int> m_gaps{0};
     bool m_loud = false;  // recording thread only
+    std::atomic<bool> m_keeping{false};
+    std::atomic<bool> m_inKeep{false};
+    std::vector<float> m_recording;  // written by the recording thread while m_keeping
+    std::size_t m_recorded = 0;
 };

@@ -10,7 +10,8 @@
 // rewind that far), from a recording of the monitor whose latency (default 10 ms) sets how far ahead
 // a null sink renders: 10 ms is a prompt sink, 40 ms one that buffers like a timer-driven device.
 //
-// Usage: bench_go_end_to_end [TRIALS [FIRST_GO_TRIALS]] | --soak SECONDS | --rewind SINK...
+// Usage: bench_go_end_to_end [TRIALS [FIRST_GO_TRIALS]] | --soak SECONDS | --seams [SEAMS [TRIALS]]
+//        | --osc-flood [TRIALS] | --rewind SINK...
 // (default 40 and 10; needs PULSE_SERVER from scripts/sound-server, either server, started with SOUND_SERVER_PLAIN=1
 // as a desktop starts it, or without for the real-time row; build with
 // CMAKE_BUILD_TYPE=Release). GO_TRACE and GO_PLAYER as PlayerPipeDriver says.

@@ -5,7 +5,8 @@
 // gets on its own. What is measured, the goals and the soak are PlayerPipeDriver's, the same as
 // bench_go_end_to_end's over the PulseAudio protocol, so that the rows of both stack into one table.
 //
-// Usage: bench_go_pipewire [TRIALS [FIRST_GO_TRIALS]] | --soak SECONDS   (default 40 and 10; needs
+// Usage: bench_go_pipewire [TRIALS [FIRST_GO_TRIALS]] | --soak SECONDS | --seams [SEAMS [TRIALS]]
+// | --osc-flood [TRIALS]   (default 40 and 10; needs
 // a PipeWire server, e.g. scripts/sound-server start DIR pipewire-native, started with
 // SOUND_SERVER_PLAIN=1 as a desktop starts it, or without for the real-time row; build with
 // CMAKE_BUILD_TYPE=Release). GO_TRACE and GO_PLAYER as PlayerPipeDriver says.

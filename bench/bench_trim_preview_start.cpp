@@ -9,6 +9,7 @@
 #include "AudioEngine.h"
 #include "AudioFileReader.h"
 #include "BenchSupport.h"
+#include "LoopGapWatch.h"
 #include "NullBackend.h"
 #include "TimerPlaybackScheduler.h"
 #include "TrimPreviewController.h"
@@ -17,40 +18,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-// Watches the main thread's event loop with a 1 ms timer while it lives: the longest gap between
-// two ticks, and the one still open when it is read.
-class LoopGapWatch {
-public:
-    LoopGapWatch()
-    {
-        m_ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, sinceTickMs());
-            m_sinceTick.restart();
-        });
-        m_ticker.start(1);
-        m_sinceTick.start();
-    }
-
-    double longestMs() const { return std::max(m_longest, sinceTickMs()); }
-
-private:
-    double sinceTickMs() const { return double(m_sinceTick.nsecsElapsed()) / 1e6; }
-
-    QTimer m_ticker;
-    QElapsedTimer m_sinceTick;
-    double m_longest = 0;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
