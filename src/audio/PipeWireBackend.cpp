@@ -23,15 +23,29 @@ PipeWireBackend::~PipeWireBackend()
     m_catalog.reset();
 }
 
+PipeWireBackend::Connection PipeWireBackend::connect(std::chrono::milliseconds timeout)
+{
+    Connection made;
+    made.context = PipeWireContext::connect(clientName, timeout);
+    if (made.context)
+        made.catalog = PipeWireDeviceCatalog::create(made.context, timeout);
+    if (!made.catalog)
+        made.context.reset();
+    return made;
+}
+
 bool PipeWireBackend::reconnect()
 {
     // Streams still on the old connection keep it until they are gone.
     m_catalog.reset();
-    m_connection = PipeWireContext::connect(clientName, defaultConnectTimeout);
-    if (m_connection)
-        m_catalog = PipeWireDeviceCatalog::create(m_connection, defaultConnectTimeout);
-    if (!m_catalog)
-        m_connection.reset();
+    m_connection.reset();
+    if (!m_connecting.valid())
+        m_connecting = std::async(std::launch::async, [] { return connect(defaultConnectTimeout); });
+    if (m_connecting.wait_for(connectWaitLimit) != std::future_status::ready)
+        return false;  // still trying: a later use takes up the result
+    Connection made = m_connecting.get();
+    m_connection = std::move(made.context);
+    m_catalog = std::move(made.catalog);
     return m_catalog != nullptr;
 }
 
@@ -57,13 +71,10 @@ std::unique_ptr<AudioOutputStream> PipeWireBackend::openStream(const std::option
 
 std::unique_ptr<PipeWireBackend> PipeWireBackend::createIfServerAnswers(std::chrono::milliseconds timeout)
 {
-    std::shared_ptr<PipeWireContext> connection = PipeWireContext::connect(clientName, timeout);
-    if (!connection)
+    Connection made = connect(timeout);
+    if (!made.catalog)
         return nullptr;
-    std::unique_ptr<PipeWireDeviceCatalog> catalog = PipeWireDeviceCatalog::create(connection, timeout);
-    if (!catalog)
-        return nullptr;
-    return std::unique_ptr<PipeWireBackend>(new PipeWireBackend(std::move(connection), std::move(catalog)));
+    return std::unique_ptr<PipeWireBackend>(new PipeWireBackend(std::move(made.context), std::move(made.catalog)));
 }
 
 bool PipeWireBackend::serverAnswers(std::chrono::milliseconds timeout)
