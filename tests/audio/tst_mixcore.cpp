@@ -148,6 +148,29 @@ private slots:
         QCOMPARE(ring.framesWrittenInSegment(), std::uint64_t(14));
     }
 
+    void ringGoesBackOnlyOverTheFramesItKept()
+    {
+        SampleRing ring(16, 4);  // 12 frames for the producer, the last 4 read kept
+        ring.beginSegment(1);
+        feed(ring, 0, 12);
+        QCOMPARE(ring.freeFrames(), 0);
+        ring.consume(ring.peek(1).frames);
+        feed(ring, 12, 12);  // overwrites all but the 4 frames read last
+        QVERIFY(!ring.rewind(1, 5));
+        QVERIFY(!ring.rewind(2, 4));
+        QVERIFY(ring.rewind(1, 4));
+        QCOMPARE(ring.peek(1).data[0], 8.0f);
+        QCOMPARE(ring.freeFrames(), 0);
+        // Not back past the start of the segment being read.
+        ring.consume(ring.peek(1).frames);
+        ring.beginSegment(2);
+        feed(ring, 100, 2);
+        ring.consume(ring.peek(2).frames);
+        QVERIFY(!ring.rewind(2, 3));
+        QVERIFY(ring.rewind(2, 2));
+        QCOMPARE(ring.peek(2).data[0], 100.0f);
+    }
+
     void rampArrivesExactly_data()
     {
         QTest::addColumn<double>("start");
@@ -311,17 +334,21 @@ private slots:
             QCOMPARE(span[std::size_t(2 * k)], float(expected));
             QCOMPARE(span[std::size_t(2 * k + 1)], -float(expected));
         }
-        // A paused voice is back at the first frame taken out, which it has to seek to again.
-        if (change.startsWith(QLatin1String("pause A"))) {
-            QCOMPARE(a.telemetry().position(), GenerationStamp::pack(1, 100));
-            QCOMPARE(a.telemetry().takenBackGeneration(), 1u);
-        }
         Voice* retired = nullptr;
         QCOMPARE(mixer.takeRetired(retired), change.contains(QLatin1String("stop")));
         // The next block goes on from there: a new volume as it arrived in the span, a jump from
         // the frame after those written over.
         const std::vector<float> next = renderBlock(mixer, 10);
         QCOMPARE(next[0], nextFrame);
+        // A paused voice is back at the first frame taken out, and so is its ring: it resumes
+        // there without a new start of its decoder.
+        if (change.startsWith(QLatin1String("pause A"))) {
+            QCOMPARE(a.telemetry().position(), GenerationStamp::pack(1, 100));
+            QCOMPARE(a.telemetry().takenBackGeneration(), 0u);
+            QVERIFY(mixer.send(make(MixerCommand::Type::play, &a)));
+            const std::vector<float> resumed = renderBlock(mixer, 10);
+            QCOMPARE(resumed[0], float(100 + (keepsB ? 10310 : 0)));
+        }
     }
 
     void voiceMarksTheEndInTheBlockOfTheLastFrame()

@@ -7,8 +7,10 @@
 
 namespace quorvel::audio {
 
-SampleRing::SampleRing(int capacityFrames)
-    : m_capacity(std::max(capacityFrames, 1)), m_samples(std::size_t(m_capacity) * channels, 0.0f)
+SampleRing::SampleRing(int capacityFrames, int retainFrames)
+    : m_capacity(std::max(capacityFrames, 1))
+    , m_retain(std::clamp(retainFrames, 0, m_capacity - 1))
+    , m_samples(std::size_t(m_capacity) * channels, 0.0f)
 {
 }
 
@@ -25,7 +27,8 @@ int SampleRing::freeFrames() const
 {
     const std::uint64_t used =
         m_writeIndex.load(std::memory_order_relaxed) - m_readIndex.load(std::memory_order_acquire);
-    return m_capacity - int(std::min<std::uint64_t>(used, std::uint64_t(m_capacity)));
+    const std::uint64_t usable = std::uint64_t(m_capacity - m_retain);
+    return int(usable - std::min<std::uint64_t>(used, usable));
 }
 
 int SampleRing::write(const float* interleaved, int frames)
@@ -103,6 +106,21 @@ SampleRing::Region SampleRing::peek(std::uint32_t generation) noexcept
 void SampleRing::consume(int frames) noexcept
 {
     m_readIndex.store(m_readIndex.load(std::memory_order_relaxed) + std::uint64_t(frames), std::memory_order_release);
+}
+
+bool SampleRing::rewind(std::uint32_t generation, int frames) noexcept
+{
+    if (frames <= 0)
+        return frames == 0;
+    if (frames > m_retain)
+        return false;
+    const std::uint64_t start = m_segmentStart.load(std::memory_order_acquire);
+    const std::uint64_t readIndex = m_readIndex.load(std::memory_order_relaxed);
+    // Only within the segment being read: a newer one means the producer has moved on.
+    if (GenerationStamp::generation(start) != generation || readIndex < GenerationStamp::index(start) + std::uint64_t(frames))
+        return false;
+    m_readIndex.store(readIndex - std::uint64_t(frames), std::memory_order_release);
+    return true;
 }
 
 SampleRing::Fill SampleRing::fill(std::uint32_t generation) noexcept

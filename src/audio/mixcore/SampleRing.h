@@ -19,7 +19,9 @@ class SampleRing {
 public:
     static constexpr int channels = 2;
 
-    explicit SampleRing(int capacityFrames);
+    // `retainFrames` of the frames read last are kept from the producer, so that the consumer can
+    // go back over them (rewind).
+    explicit SampleRing(int capacityFrames, int retainFrames = 0);
     SampleRing(const SampleRing&) = delete;
     SampleRing& operator=(const SampleRing&) = delete;
 
@@ -48,6 +50,9 @@ public:
     Region peek(std::uint32_t generation) noexcept;
     // Marks `frames` frames of the last peeked region as read.
     void consume(int frames) noexcept;
+    // Marks the last `frames` frames read as unread again; false (nothing changes) when they are
+    // not all kept or not all of the generation's segment.
+    bool rewind(std::uint32_t generation, int frames) noexcept;
     // Frames of the generation's segment ready to read (all runs together), and whether its end
     // is among them; drops unread frames of older segments.
     struct Fill {
@@ -62,6 +67,7 @@ private:
     bool readableRange(std::uint32_t generation, std::uint64_t& first, std::uint64_t& limit, bool& ended) noexcept;
 
     const int m_capacity;
+    const int m_retain;
     std::vector<float> m_samples;
 
     alignas(64) std::atomic<std::uint64_t> m_writeIndex{0};

@@ -19,7 +19,12 @@ inline void addFrame(float* target, int channels, float left, float right, float
 }
 } // namespace
 
-Voice::Voice(int ringFrames) : m_ring(ringFrames), m_added(std::size_t(historyFrames)) {}
+// The ring keeps what the voice played last as long as it remembers what it added to the mix, so a
+// pause written over queued sound can go back in the ring instead of decoding again.
+Voice::Voice(int ringFrames)
+    : m_ring(ringFrames, std::min(historyFrames, ringFrames / 4)), m_added(std::size_t(historyFrames))
+{
+}
 
 void Voice::apply(const MixerCommand& command) noexcept
 {
@@ -250,10 +255,16 @@ void Voice::takeBack(std::uint64_t mixFrame) noexcept
     }
     if (origin >= m_framesSinceOrigin)
         return;
+    // The ring goes back with it when it still holds those frames (and every frame counted was
+    // read from it: the sound has not run out); otherwise the decoder must start there again.
+    const std::uint64_t frames = m_framesSinceOrigin - origin;
+    const bool rewound = !m_pastEnd && !m_pastArmedEnd && frames <= std::uint64_t(historyFrames)
+        && m_ring.rewind(m_generation, int(frames));
     m_framesSinceOrigin = origin;
     m_recordsKept = 0;
     m_telemetry.publishPosition(m_generation, m_framesSinceOrigin);
-    m_telemetry.publishTakenBack(m_generation);
+    if (!rewound)
+        m_telemetry.publishTakenBack(m_generation);
 }
 
 void Voice::markSeam(int frame) noexcept

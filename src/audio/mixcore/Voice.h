@@ -67,7 +67,8 @@ public:
     // Whether the frames the voice played from frame `mixFrame` of the mix on can be taken back
     // (they are all of its current generation, and recent enough to be known).
     bool canTakeBack(std::uint64_t mixFrame) const noexcept;
-    // They were not heard: its position goes back to the first of them (see
+    // They were not heard: its position goes back to the first of them, and its ring with it when
+    // it still holds them; otherwise the decoder has to start there again (see
     // VoiceTelemetry::publishTakenBack).
     void takeBack(std::uint64_t mixFrame) noexcept;
 
