@@ -137,6 +137,12 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
     }
     const QList<Cue>& cues = store.project().cues;
     store.setSelectedCueID(cues.isEmpty() ? std::nullopt : std::optional<QUuid>(cues.first().id));
+    // --repeat stands for the show's repeat mode in this run (the package is never saved); the
+    // playback session gives the player the show's.
+    if (options->repeat) {
+        const QString mode = repeatModeRawValue(*options->repeat);
+        store.correctProject([&mode](CueProject& project) { project.repeatMode = mode; });
+    }
 
     audio::AudioBackendSelection backend = audio::createSystemBackend();
     if (backend.usesNullOutput)
@@ -160,8 +166,6 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
     audio::DecodingWarmUp::startInBackground(QDir::tempPath(), engine.sampleRate());
     // A quit during the warm-up waits for it, so that it never runs on into the program's exit.
     const auto finishWarmUp = qScopeGuard([] { audio::DecodingLibrary::waitForBackgroundLoad(); });
-    player.setRepeatMode(options->repeat.value_or(
-        repeatModeFromRawValue(store.project().repeatMode).value_or(RepeatMode::off)));
     if (options->device) {
         // Nothing plays yet: waiting here for the server to take the device costs no one anything.
         QEventLoop pick;

@@ -2,8 +2,11 @@
 
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
+#include "RepeatMode.h"
+#include "TrimPreviewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel {
 
@@ -12,6 +15,11 @@ namespace {
 double capped(double duration)
 {
     return std::min(duration, PlaybackSession::longestFadeDuration);
+}
+
+double clampedFade(double seconds)
+{
+    return std::isnan(seconds) ? 0 : std::clamp(seconds, 0.0, PlaybackSession::longestFadeDuration);
 }
 
 // What the player reads when it loads a cue: a change here needs the cue loaded again.
@@ -37,7 +45,64 @@ PlaybackSession::PlaybackSession(CueProjectStore& store, AudioPlaybackController
             [this](const QUuid& cueID) { m_store.setSelectedCueID(cueID); });
     // The selected cue is what GO starts: its file is opened ahead.
     connect(&m_store, &CueProjectStore::selectedCueIDChanged, this, &PlaybackSession::preopenSelectedCue);
+    connect(&m_store, &CueProjectStore::projectLoadRevisionChanged, this, &PlaybackSession::followLoadedProject);
+    connect(&m_player, &AudioPlaybackController::repeatModeChanged, this, &PlaybackSession::persistRepeatMode);
+    // A project opened before the session was made is followed as one loaded now.
+    followLoadedProject();
     preopenSelectedCue();
+}
+
+void PlaybackSession::followLoadedProject()
+{
+    m_player.setRepeatMode(repeatModeFromRawValue(m_store.project().repeatMode).value_or(RepeatMode::off));
+    normalizeFadeDurations();
+}
+
+void PlaybackSession::persistRepeatMode()
+{
+    const QString mode = repeatModeRawValue(m_player.repeatMode());
+    if (!m_store.isProjectOpen() || m_store.project().repeatMode == mode)
+        return;
+    m_store.editProject(std::nullopt, [&mode](CueProject& project) { project.repeatMode = mode; });
+}
+
+void PlaybackSession::normalizeFadeDurations()
+{
+    const CueProject& current = m_store.project();
+    const double fadeIn = clampedFade(current.fadeInDuration);
+    const double crossfade = clampedFade(current.crossfadeDuration);
+    const double fadeOut = clampedFade(current.fadeOutDuration);
+    if (fadeIn == current.fadeInDuration && crossfade == current.crossfadeDuration && fadeOut == current.fadeOutDuration)
+        return;
+    m_store.correctProject([=](CueProject& project) {
+        project.fadeInDuration = fadeIn;
+        project.crossfadeDuration = crossfade;
+        project.fadeOutDuration = fadeOut;
+    });
+}
+
+std::unique_ptr<TrimPreviewController> PlaybackSession::makeTrimPreview(const QUuid& cueID)
+{
+    std::unique_ptr<TrimPreviewController> preview = m_player.makeTrimPreview();
+    m_trimPreviews.removeIf([](const TrimPreview& entry) { return entry.preview.isNull(); });
+    m_trimPreviews.append({preview.get(), cueID});
+    return preview;
+}
+
+void PlaybackSession::followGainsInTrimPreviews()
+{
+    const double master = m_store.project().masterVolume;
+    for (const TrimPreview& entry : std::as_const(m_trimPreviews)) {
+        if (!entry.preview)
+            continue;
+        const std::optional<Cue> previewed = m_store.cue(entry.cueID);
+        if (!previewed)
+            continue;
+        if (entry.preview->cueGain() != previewed->volume)
+            entry.preview->setCueGain(previewed->volume);
+        if (entry.preview->masterGain() != master)
+            entry.preview->setMasterGain(master);
+    }
 }
 
 void PlaybackSession::preopenSelectedCue()
@@ -84,6 +149,7 @@ void PlaybackSession::rememberLoadedCue()
 
 void PlaybackSession::followProject()
 {
+    followGainsInTrimPreviews();
     const double master = m_store.project().masterVolume;
     const bool masterMoved = master != m_seenMasterVolume;
     m_seenMasterVolume = master;
@@ -236,6 +302,14 @@ StoreResult PlaybackSession::closeProject()
     if (closed)
         m_player.reset();
     return closed;
+}
+
+StoreResult PlaybackSession::saveProjectAndReset()
+{
+    StoreResult saved = m_store.save();
+    if (saved)
+        m_player.reset();
+    return saved;
 }
 
 StoreResult PlaybackSession::discardChangesAndCloseProject()

@@ -12,19 +12,27 @@
 #include <QString>
 #include <QUuid>
 
+#include <QList>
+#include <QPointer>
+
+#include <memory>
 #include <optional>
 
 namespace quorvel {
 
 class AudioPlaybackController;
 class CueProjectStore;
+class TrimPreviewController;
 
 // Keeps the cue player in step with the open project, so that no window has to: an edit of the
-// loaded cue's gain or the master gain reaches the sound at once; a loaded cue whose trim or
-// file changed is loaded again while it does not sound; a loaded cue that left the project is
-// unloaded while it does not sound. It carries out the nine playback commands, and opening or
-// creating a project resets the player first. The player reads the project through it and the
-// cue it moves on to by itself becomes the selection.
+// loaded cue's gain or the master gain reaches the sound at once (and the trim previews' sound);
+// a loaded cue whose trim or file changed is loaded again while it does not sound; a loaded cue
+// that left the project is unloaded while it does not sound. A project loaded (opened, created,
+// undone or redone) gives the player its repeat mode and has its fade times brought into range;
+// the player's repeat mode, when changed, is written into the project. It carries out the nine
+// playback commands, and opening or creating a project resets the player first, as closing it
+// or quitting resets it after. The player reads the project through it and the cue it moves on
+// to by itself becomes the selection.
 //
 // Main thread only. The store and the player must outlive the session.
 class PlaybackSession : public QObject, private PlaybackProject {
@@ -83,6 +91,16 @@ public:
     // once it is closed, reset the player.
     StoreResult closeProject();
     StoreResult discardChangesAndCloseProject();
+    // Saves the project before the process ends and, once it is saved, resets the player.
+    StoreResult saveProjectAndReset();
+
+    // Brings the project's three fade times into 0...20 s, written without an undo step and only
+    // when one was outside; done whenever a project is loaded.
+    void normalizeFadeDurations();
+
+    // A trim preview for cue `cueID`, whose gain follows that cue's and the master's edits while
+    // it exists.
+    std::unique_ptr<TrimPreviewController> makeTrimPreview(const QUuid& cueID);
 
 private:
     void preopenSelectedCue();
@@ -104,12 +122,22 @@ private:
     // What the player has loaded, as the project had it when last seen.
     void rememberLoadedCue();
     void followProject();
+    // A project loaded: its repeat mode into the player, its fade times into range.
+    void followLoadedProject();
+    // The player's repeat mode into the project, as an undo step of its own.
+    void persistRepeatMode();
+    void followGainsInTrimPreviews();
 
     CueProjectStore& m_store;
     AudioPlaybackController& m_player;
     std::optional<QUuid> m_seenCueID;
     std::optional<Cue> m_seenCue;
     double m_seenMasterVolume = 1.0;
+    struct TrimPreview {
+        QPointer<TrimPreviewController> preview;
+        QUuid cueID;
+    };
+    QList<TrimPreview> m_trimPreviews;
 };
 
 } // namespace quorvel

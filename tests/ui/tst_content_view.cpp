@@ -394,14 +394,14 @@ private slots:
         project.fadeOutDuration = 3;
         rig.store.correctProject([&](CueProject& replaced) { replaced = project; });
         QVERIFY(rig.store.save());
-        session.normalizeFadeDurations();
+        rig.session.normalizeFadeDurations();
         QCOMPARE(rig.store.project().fadeInDuration, 0.0);
         QCOMPARE(rig.store.project().crossfadeDuration, 20.0);
         QCOMPARE(rig.store.project().fadeOutDuration, 3.0);
         QVERIFY(rig.store.hasUnsavedChanges());
         QCOMPARE(rig.store.canUndo(), couldUndo);
         QVERIFY(rig.store.save());
-        session.normalizeFadeDurations();
+        rig.session.normalizeFadeDurations();
         QVERIFY(!rig.store.hasUnsavedChanges());
     }
 

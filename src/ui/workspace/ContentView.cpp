@@ -63,7 +63,7 @@ void fillWith(QWidget& widget, const QColor& colour)
 ContentView::ContentView(ApplicationServices& services, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
-    , m_session(new WorkspaceSessionState(services.store, services.player, this))
+    , m_session(new WorkspaceSessionState(services.store, this))
     , m_meterRule(std::make_unique<InspectorMeterRule>(services.player, services.scheduler))
     , m_toolbar(new QToolBar)
     , m_sidebarToggle(toolbarButton(QStringLiteral("playlistSidebarToggle"), QStringLiteral("プレイリストを開閉")))
@@ -242,7 +242,6 @@ void ContentView::appear()
 {
     m_session->applyProjectSessionState();
     m_meterRule->appear(m_session->showInspector());
-    m_session->normalizeFadeDurations();
 }
 
 void ContentView::showsInspectorChanged()

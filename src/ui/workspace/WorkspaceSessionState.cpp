@@ -1,12 +1,7 @@
 #include "WorkspaceSessionState.h"
 
-#include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
-#include "RepeatMode.h"
 #include "WorkspaceColumnLayout.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace quorvel::ui {
 
@@ -14,20 +9,12 @@ namespace {
 
 using Workspace = ProjectWorkspaceState;
 
-double clampedFade(double seconds)
-{
-    return std::isnan(seconds) ? 0 : std::clamp(seconds, 0.0, WorkspaceSessionState::maximumFadeDuration);
-}
-
 } // namespace
 
-WorkspaceSessionState::WorkspaceSessionState(CueProjectStore& store, AudioPlaybackController& player,
-                                             QObject* parent)
+WorkspaceSessionState::WorkspaceSessionState(CueProjectStore& store, QObject* parent)
     : QObject(parent)
     , m_store(store)
-    , m_player(player)
 {
-    connect(&m_player, &AudioPlaybackController::repeatModeChanged, this, &WorkspaceSessionState::persistRepeatMode);
 }
 
 template <typename Value>
@@ -115,18 +102,9 @@ void WorkspaceSessionState::setRepeatLocked(bool value)
         [](CueProject& p, bool v) { p.workspaceState.repeatLocked = v; });
 }
 
-void WorkspaceSessionState::persistRepeatMode()
-{
-    const QString mode = repeatModeRawValue(m_player.repeatMode());
-    if (!m_store.isProjectOpen() || m_store.project().repeatMode == mode)
-        return;
-    m_store.editProject(std::nullopt, [&mode](CueProject& project) { project.repeatMode = mode; });
-}
-
 void WorkspaceSessionState::applyProjectSessionState()
 {
     const Workspace workspace = m_store.project().workspaceState;
-    const QString repeatMode = m_store.project().repeatMode;
     m_isApplyingProject = true;
     setShowPlaylistSidebar(workspace.showPlaylistSidebar);
     setShowInspector(workspace.showInspector);
@@ -137,22 +115,6 @@ void WorkspaceSessionState::applyProjectSessionState()
     setFadeOutLocked(workspace.fadeOutLocked);
     setRepeatLocked(workspace.repeatLocked);
     m_isApplyingProject = false;
-    m_player.setRepeatMode(repeatModeFromRawValue(repeatMode).value_or(RepeatMode::off));
-}
-
-void WorkspaceSessionState::normalizeFadeDurations()
-{
-    const CueProject& current = m_store.project();
-    const double fadeIn = clampedFade(current.fadeInDuration);
-    const double crossfade = clampedFade(current.crossfadeDuration);
-    const double fadeOut = clampedFade(current.fadeOutDuration);
-    if (fadeIn == current.fadeInDuration && crossfade == current.crossfadeDuration && fadeOut == current.fadeOutDuration)
-        return;
-    m_store.correctProject([=](CueProject& project) {
-        project.fadeInDuration = fadeIn;
-        project.crossfadeDuration = crossfade;
-        project.fadeOutDuration = fadeOut;
-    });
 }
 
 } // namespace quorvel::ui

@@ -6,7 +6,6 @@
 #include <optional>
 
 namespace quorvel {
-class AudioPlaybackController;
 class CueProjectStore;
 struct CueProject;
 } // namespace quorvel
@@ -17,8 +16,7 @@ namespace quorvel::ui {
 // operator gave the left columns and the four locks of the transport panel. Each mirrors a field
 // of the open project's workspace state. A change made here is written into the project (with its
 // undo step where the layout has one); a value equal to the project's is not written, so copying a
-// project in (at load, undo and redo) records nothing. The player's repeat mode is written to the
-// project the same way.
+// project in (at load, undo and redo) records nothing.
 class WorkspaceSessionState : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool showInspector READ showInspector WRITE setShowInspector NOTIFY showInspectorChanged)
@@ -33,9 +31,7 @@ class WorkspaceSessionState : public QObject {
     Q_PROPERTY(bool repeatLocked READ repeatLocked WRITE setRepeatLocked NOTIFY repeatLockedChanged)
 
 public:
-    static constexpr double maximumFadeDuration = 20;
-
-    WorkspaceSessionState(CueProjectStore& store, AudioPlaybackController& player, QObject* parent = nullptr);
+    explicit WorkspaceSessionState(CueProjectStore& store, QObject* parent = nullptr);
 
     bool showInspector() const { return m_showInspector; }
     bool showPlaylistSidebar() const { return m_showPlaylistSidebar; }
@@ -55,12 +51,8 @@ public:
     void setFadeOutLocked(bool value);
     void setRepeatLocked(bool value);
 
-    // Copies the open project's layout and locks in (widths brought into their ranges) and its
-    // repeat mode into the player ("one", "all"; anything else is off).
+    // Copies the open project's layout and locks in (widths brought into their ranges).
     void applyProjectSessionState();
-    // Brings the project's three fade times into 0...20 s; written without an undo step, and only
-    // when one was outside.
-    void normalizeFadeDurations();
 
 signals:
     void showInspectorChanged();
@@ -76,10 +68,8 @@ private:
     template <typename Value>
     void assign(Value& field, Value value, void (WorkspaceSessionState::*notify)(), const std::optional<QString>& key,
                 bool (*matches)(const CueProject&, Value), void (*write)(CueProject&, Value));
-    void persistRepeatMode();
 
     CueProjectStore& m_store;
-    AudioPlaybackController& m_player;
     bool m_showInspector = true;
     bool m_showPlaylistSidebar = true;
     double m_playlistSidebarWidth = 160;
