@@ -15,16 +15,6 @@ namespace {
 // Who sent a command, as the remote command log names it.
 const QString pipeSender = QStringLiteral("stdin");
 
-QString statusWord(PlaybackStatus status)
-{
-    switch (status) {
-    case PlaybackStatus::playing: return QStringLiteral("playing");
-    case PlaybackStatus::paused: return QStringLiteral("paused");
-    case PlaybackStatus::stopped: break;
-    }
-    return QStringLiteral("stopped");
-}
-
 } // namespace
 
 OperatorSession::OperatorSession(PlaybackCommandCore& commands, QTextStream& out, QTextStream& err, QObject* parent)
@@ -95,7 +85,7 @@ QString OperatorSession::stateLine() const
             }
         }
     }
-    return statusWord(m_player.playbackStatus()) + QLatin1Char(' ') + QString::number(number) + QLatin1Char(' ')
+    return playbackStatusRawValue(m_player.playbackStatus()) + QLatin1Char(' ') + QString::number(number) + QLatin1Char(' ')
         + name;
 }
 
