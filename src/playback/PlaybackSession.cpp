@@ -2,6 +2,7 @@
 
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
+#include "FadeDuration.h"
 #include "RepeatMode.h"
 #include "TrimPreviewController.h"
 
@@ -12,14 +13,10 @@ namespace quorvel {
 
 namespace {
 
-double capped(double duration)
+AdjustableValue::Definition fadeDefinition(double CueProject::*field, bool ProjectWorkspaceState::*lock,
+                                           const QString& undoKey)
 {
-    return std::min(duration, PlaybackSession::longestFadeDuration);
-}
-
-double clampedFade(double seconds)
-{
-    return std::isnan(seconds) ? 0 : std::clamp(seconds, 0.0, PlaybackSession::longestFadeDuration);
+    return {field, lock, 0.0, FadeDuration::longest, undoKey};
 }
 
 // What the player reads when it loads a cue: a change here needs the cue loaded again.
@@ -35,6 +32,15 @@ PlaybackSession::PlaybackSession(CueProjectStore& store, AudioPlaybackController
     : QObject(parent)
     , m_store(store)
     , m_player(player)
+    , m_masterLevel(store, {&CueProject::masterVolume, &ProjectWorkspaceState::masterLocked, 0.0, 1.0,
+                            QStringLiteral("project.masterVolume")})
+    , m_fadeInDuration(store, fadeDefinition(&CueProject::fadeInDuration, &ProjectWorkspaceState::fadeInLocked,
+                                             QStringLiteral("project.fadeInDuration")))
+    , m_crossfadeDuration(store, fadeDefinition(&CueProject::crossfadeDuration, &ProjectWorkspaceState::crossfadeLocked,
+                                                QStringLiteral("project.crossfadeDuration")))
+    , m_fadeOutDuration(store, fadeDefinition(&CueProject::fadeOutDuration, &ProjectWorkspaceState::fadeOutLocked,
+                                              QStringLiteral("project.fadeOutDuration")))
+    , m_repeatMode(store)
     , m_seenMasterVolume(store.project().masterVolume)
 {
     m_player.setProject(this);
@@ -46,7 +52,8 @@ PlaybackSession::PlaybackSession(CueProjectStore& store, AudioPlaybackController
     // The selected cue is what GO starts: its file is opened ahead.
     connect(&m_store, &CueProjectStore::selectedCueIDChanged, this, &PlaybackSession::preopenSelectedCue);
     connect(&m_store, &CueProjectStore::projectLoadRevisionChanged, this, &PlaybackSession::followLoadedProject);
-    connect(&m_player, &AudioPlaybackController::repeatModeChanged, this, &PlaybackSession::persistRepeatMode);
+    connect(&m_repeatMode, &RepeatModeValue::modeChanged, this,
+            [this] { m_player.setRepeatMode(m_repeatMode.mode()); });
     // A project opened before the session was made is followed as one loaded now.
     followLoadedProject();
     preopenSelectedCue();
@@ -54,24 +61,29 @@ PlaybackSession::PlaybackSession(CueProjectStore& store, AudioPlaybackController
 
 void PlaybackSession::followLoadedProject()
 {
-    m_player.setRepeatMode(repeatModeFromRawValue(m_store.project().repeatMode).value_or(RepeatMode::off));
+    m_player.setRepeatMode(m_repeatMode.mode());
     normalizeFadeDurations();
 }
 
-void PlaybackSession::persistRepeatMode()
+AdjustableValue& PlaybackSession::fadeDuration(FadeKind kind)
 {
-    const QString mode = repeatModeRawValue(m_player.repeatMode());
-    if (!m_store.isProjectOpen() || m_store.project().repeatMode == mode)
-        return;
-    m_store.editProject(std::nullopt, [&mode](CueProject& project) { project.repeatMode = mode; });
+    switch (kind) {
+    case FadeKind::fadeIn:
+        return m_fadeInDuration;
+    case FadeKind::crossfade:
+        return m_crossfadeDuration;
+    case FadeKind::fadeOut:
+        break;
+    }
+    return m_fadeOutDuration;
 }
 
 void PlaybackSession::normalizeFadeDurations()
 {
     const CueProject& current = m_store.project();
-    const double fadeIn = clampedFade(current.fadeInDuration);
-    const double crossfade = clampedFade(current.crossfadeDuration);
-    const double fadeOut = clampedFade(current.fadeOutDuration);
+    const double fadeIn = m_fadeInDuration.clamped(current.fadeInDuration);
+    const double crossfade = m_crossfadeDuration.clamped(current.crossfadeDuration);
+    const double fadeOut = m_fadeOutDuration.clamped(current.fadeOutDuration);
     if (fadeIn == current.fadeInDuration && crossfade == current.crossfadeDuration && fadeOut == current.fadeOutDuration)
         return;
     m_store.correctProject([=](CueProject& project) {
@@ -208,13 +220,13 @@ void PlaybackSession::perform(KeyboardShortcutActionID action)
         advanceToNext(false);
         return;
     case KeyboardShortcutActionID::fadePlay:
-        m_player.fadePlay(m_store.selectedCue(), capped(m_store.project().fadeInDuration));
+        m_player.fadePlay(m_store.selectedCue(), m_fadeInDuration.value());
         return;
     case KeyboardShortcutActionID::crossfade:
-        m_player.crossfadeToNext(capped(m_store.project().crossfadeDuration));
+        m_player.crossfadeToNext(m_crossfadeDuration.value());
         return;
     case KeyboardShortcutActionID::fadeStop:
-        m_player.fadeStop(capped(m_store.project().fadeOutDuration));
+        m_player.fadeStop(m_fadeOutDuration.value());
         return;
     }
 }

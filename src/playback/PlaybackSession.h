@@ -1,11 +1,14 @@
 #pragma once
 
+#include "AdjustableValue.h"
 #include "Cue.h"
+#include "FadeKind.h"
 #include "KeyboardControlFeedback.h"
 #include "KeyboardShortcutActionID.h"
 #include "PlaybackCommand.h"
 #include "PlaybackProject.h"
 #include "PlaybackStatus.h"
+#include "RepeatModeValue.h"
 #include "StoreError.h"
 
 #include <QObject>
@@ -28,8 +31,9 @@ class TrimPreviewController;
 // loaded cue's gain or the master gain reaches the sound at once (and the trim previews' sound);
 // a loaded cue whose trim or file changed is loaded again while it does not sound; a loaded cue
 // that left the project is unloaded while it does not sound. A project loaded (opened, created,
-// undone or redone) gives the player its repeat mode and has its fade times brought into range;
-// the player's repeat mode, when changed, is written into the project. It carries out the nine
+// undone or redone) has its fade times brought into range. It owns the show's adjustable values
+// (the master volume, the three fade times, the repeat mode), which every control surface sets
+// through it, and gives the player the repeat mode whenever it changes. It carries out the nine
 // playback commands, and opening or creating a project resets the player first, as closing it
 // or quitting resets it after. The player reads the project through it and the cue it moves on
 // to by itself becomes the selection.
@@ -39,12 +43,6 @@ class PlaybackSession : public QObject, private PlaybackProject {
     Q_OBJECT
 
 public:
-    // Fade and crossfade lengths longer than this are taken as this.
-    static constexpr double longestFadeDuration = 20.0;
-    // The undo key of a master gain change: changes close together, from the fader or a remote
-    // control, form one undo step.
-    static inline const QString masterVolumeUndoKey = QStringLiteral("project.masterVolume");
-
     // What GO does now. While a cue sounds: start the selected cue when another one is selected,
     // else the cue after the one sounding. While nothing sounds: start (or resume) the selected
     // cue, or with no selection the next one (the first when nothing is loaded).
@@ -55,6 +53,12 @@ public:
 
     CueProjectStore& store() const { return m_store; }
     AudioPlaybackController& player() const { return m_player; }
+
+    // The show's adjustable values. The master volume is the linear factor (0...1) the fader's
+    // decibels stand for (see DecibelScale); fade times are seconds (0...20).
+    AdjustableValue& masterLevel() { return m_masterLevel; }
+    AdjustableValue& fadeDuration(FadeKind kind);
+    RepeatModeValue& repeatMode() { return m_repeatMode; }
 
     // The nine playback commands, as the keys, menus and transport buttons give them.
     void perform(KeyboardShortcutActionID action);
@@ -124,12 +128,15 @@ private:
     void followProject();
     // A project loaded: its repeat mode into the player, its fade times into range.
     void followLoadedProject();
-    // The player's repeat mode into the project, as an undo step of its own.
-    void persistRepeatMode();
     void followGainsInTrimPreviews();
 
     CueProjectStore& m_store;
     AudioPlaybackController& m_player;
+    AdjustableValue m_masterLevel;
+    AdjustableValue m_fadeInDuration;
+    AdjustableValue m_crossfadeDuration;
+    AdjustableValue m_fadeOutDuration;
+    RepeatModeValue m_repeatMode;
     std::optional<QUuid> m_seenCueID;
     std::optional<Cue> m_seenCue;
     double m_seenMasterVolume = 1.0;

@@ -372,7 +372,8 @@ private slots:
         QCOMPARE(m_player->repeatMode(), RepeatMode::all);
         QVERIFY(!m_store->canUndo());
 
-        m_player->setRepeatMode(RepeatMode::one);
+        QVERIFY(m_session->repeatMode().set(RepeatMode::one));
+        QCOMPARE(m_player->repeatMode(), RepeatMode::one);
         QCOMPARE(m_store->project().repeatMode, QStringLiteral("one"));
         QVERIFY(m_store->canUndo());
         QVERIFY(m_store->undoLastChange());

@@ -28,7 +28,7 @@
 using namespace quorvel;
 using namespace quorvel::ui;
 
-using SessionChange = std::function<void(WorkspaceSessionState&, AudioPlaybackController&, const QVariant&)>;
+using SessionChange = std::function<void(WorkspaceSessionState&, PlaybackSession&, const QVariant&)>;
 using ProjectValue = std::function<QVariant(const CueProject&)>;
 Q_DECLARE_METATYPE(SessionChange)
 Q_DECLARE_METATYPE(ProjectValue)
@@ -246,13 +246,18 @@ private slots:
         QTest::addColumn<QVariant>("second");
         QTest::addColumn<int>("steps");  // for the two changes in quick succession
         const auto session = [](void (WorkspaceSessionState::*setBool)(bool)) {
-            return SessionChange([setBool](WorkspaceSessionState& s, AudioPlaybackController&, const QVariant& v) {
+            return SessionChange([setBool](WorkspaceSessionState& s, PlaybackSession&, const QVariant& v) {
                 (s.*setBool)(v.toBool());
             });
         };
         const auto width = [](void (WorkspaceSessionState::*setWidth)(double)) {
-            return SessionChange([setWidth](WorkspaceSessionState& s, AudioPlaybackController&, const QVariant& v) {
+            return SessionChange([setWidth](WorkspaceSessionState& s, PlaybackSession&, const QVariant& v) {
                 (s.*setWidth)(v.toDouble());
+            });
+        };
+        const auto fadeLock = [](FadeKind kind) {
+            return SessionChange([kind](WorkspaceSessionState&, PlaybackSession& playback, const QVariant& v) {
+                playback.fadeDuration(kind).setLocked(v.toBool());
             });
         };
         QTest::newRow("inspector") << session(&WorkspaceSessionState::setShowInspector)
@@ -267,21 +272,24 @@ private slots:
         QTest::newRow("list width") << width(&WorkspaceSessionState::setAudioListWidth)
                                     << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.audioListWidth); })
                                     << QVariant(300.0) << QVariant(320.0) << 1;
-        QTest::newRow("fade-in lock") << session(&WorkspaceSessionState::setFadeInLocked)
+        QTest::newRow("fade-in lock") << fadeLock(FadeKind::fadeIn)
                                       << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.fadeInLocked); })
                                       << QVariant(true) << QVariant(false) << 2;
-        QTest::newRow("crossfade lock") << session(&WorkspaceSessionState::setCrossfadeLocked)
+        QTest::newRow("crossfade lock") << fadeLock(FadeKind::crossfade)
                                         << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.crossfadeLocked); })
                                         << QVariant(true) << QVariant(false) << 2;
-        QTest::newRow("fade-out lock") << session(&WorkspaceSessionState::setFadeOutLocked)
+        QTest::newRow("fade-out lock") << fadeLock(FadeKind::fadeOut)
                                        << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.fadeOutLocked); })
                                        << QVariant(true) << QVariant(false) << 2;
-        QTest::newRow("repeat lock") << session(&WorkspaceSessionState::setRepeatLocked)
+        QTest::newRow("repeat lock")
+            << SessionChange([](WorkspaceSessionState&, PlaybackSession& playback, const QVariant& v) {
+                   playback.repeatMode().setLocked(v.toBool());
+               })
                                      << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.repeatLocked); })
                                      << QVariant(true) << QVariant(false) << 2;
         QTest::newRow("repeat mode")
-            << SessionChange([](WorkspaceSessionState&, AudioPlaybackController& player, const QVariant& v) {
-                   player.setRepeatMode(*repeatModeFromRawValue(v.toString()));
+            << SessionChange([](WorkspaceSessionState&, PlaybackSession& playback, const QVariant& v) {
+                   playback.repeatMode().set(*repeatModeFromRawValue(v.toString()));
                })
             << ProjectValue([](const CueProject& p) { return QVariant(p.repeatMode); }) << QVariant(QStringLiteral("one"))
             << QVariant(QStringLiteral("all")) << 2;
@@ -304,10 +312,10 @@ private slots:
         QVERIFY(!rig.store.canUndo());
         const QVariant original = stored(rig.store.project());
 
-        change(session, rig.player, first);
+        change(session, rig.session, first);
         QCOMPARE(stored(rig.store.project()), first);
         QVERIFY(rig.store.hasUnsavedChanges());
-        change(session, rig.player, second);
+        change(session, rig.session, second);
         QCOMPARE(stored(rig.store.project()), second);
 
         rig.commands.undo();
@@ -382,7 +390,7 @@ private slots:
         QVERIFY(rig.window.isShowingWorkspace());
         QCOMPARE(rig.player.repeatMode(), RepeatMode::off);
         WorkspaceSessionState& session = contentOf(rig).sessionState();
-        QVERIFY(session.fadeOutLocked());
+        QVERIFY(rig.session.fadeDuration(FadeKind::fadeOut).isLocked());
         QVERIFY(!session.showInspector());
         QVERIFY(!contentOf(rig).inspectorColumn()->isVisible());
 

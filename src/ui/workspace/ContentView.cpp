@@ -167,35 +167,31 @@ void ContentView::installPlayerSections(KeyboardControlFeedbackFlash& keyboardFe
     auto* header = new PlayerHeaderView(m_services);
     connect(header, &PlayerHeaderView::clockClicked, this, &ContentView::fullscreenClockRequested);
     auto* transport = new TransportPanel(m_services, keyboardFeedback);
-    // The locks live in the session (and so in the project); the panel shows and changes them.
-    // Both sides announce only real changes, so binding both ways cannot loop.
-    struct LockBinding {
-        bool (WorkspaceSessionState::*sessionValue)() const;
-        void (WorkspaceSessionState::*setSession)(bool);
-        void (WorkspaceSessionState::*sessionChanged)();
+    // The locks belong to the show's adjustable values (and so to the project); the panel shows
+    // and changes them. Both sides announce only real changes, so binding both ways cannot loop.
+    PlaybackSession& playback = m_services.session;
+    struct FadeLockBinding {
+        FadeKind kind;
         void (TransportPanel::*setPanel)(bool);
         void (TransportPanel::*panelChanged)(bool);
     };
-    const LockBinding bindings[] = {
-        {&WorkspaceSessionState::fadeInLocked, &WorkspaceSessionState::setFadeInLocked,
-         &WorkspaceSessionState::fadeInLockedChanged, &TransportPanel::setFadeInLocked,
-         &TransportPanel::fadeInLockedChanged},
-        {&WorkspaceSessionState::crossfadeLocked, &WorkspaceSessionState::setCrossfadeLocked,
-         &WorkspaceSessionState::crossfadeLockedChanged, &TransportPanel::setCrossfadeLocked,
-         &TransportPanel::crossfadeLockedChanged},
-        {&WorkspaceSessionState::fadeOutLocked, &WorkspaceSessionState::setFadeOutLocked,
-         &WorkspaceSessionState::fadeOutLockedChanged, &TransportPanel::setFadeOutLocked,
-         &TransportPanel::fadeOutLockedChanged},
-        {&WorkspaceSessionState::repeatLocked, &WorkspaceSessionState::setRepeatLocked,
-         &WorkspaceSessionState::repeatLockedChanged, &TransportPanel::setRepeatLocked,
-         &TransportPanel::repeatLockedChanged},
+    const FadeLockBinding bindings[] = {
+        {FadeKind::fadeIn, &TransportPanel::setFadeInLocked, &TransportPanel::fadeInLockedChanged},
+        {FadeKind::crossfade, &TransportPanel::setCrossfadeLocked, &TransportPanel::crossfadeLockedChanged},
+        {FadeKind::fadeOut, &TransportPanel::setFadeOutLocked, &TransportPanel::fadeOutLockedChanged},
     };
-    for (const LockBinding& binding : bindings) {
-        (transport->*binding.setPanel)((m_session->*binding.sessionValue)());
-        connect(m_session, binding.sessionChanged, transport,
-                [this, transport, binding] { (transport->*binding.setPanel)((m_session->*binding.sessionValue)()); });
-        connect(transport, binding.panelChanged, m_session, binding.setSession);
+    for (const FadeLockBinding& binding : bindings) {
+        AdjustableValue& fadeTime = playback.fadeDuration(binding.kind);
+        (transport->*binding.setPanel)(fadeTime.isLocked());
+        connect(&fadeTime, &AdjustableValue::lockedChanged, transport,
+                [transport, binding, &fadeTime] { (transport->*binding.setPanel)(fadeTime.isLocked()); });
+        connect(transport, binding.panelChanged, &fadeTime, &AdjustableValue::setLocked);
     }
+    RepeatModeValue& repeatMode = playback.repeatMode();
+    transport->setRepeatLocked(repeatMode.isLocked());
+    connect(&repeatMode, &RepeatModeValue::lockedChanged, transport,
+            [transport, &repeatMode] { transport->setRepeatLocked(repeatMode.isLocked()); });
+    connect(transport, &TransportPanel::repeatLockedChanged, &repeatMode, &RepeatModeValue::setLocked);
     m_playerArea->setHeader(header);
     m_playerArea->setWaveformSection(new WaveformSectionView(m_services, *m_waveform));
     m_playerArea->setTransportPanel(transport);

@@ -28,8 +28,8 @@ class WorkspaceSessionState;
 
 // The project window's content while a project is open: a toolbar over four columns — the
 // playlist sidebar (optional), the cue list, the player area and the inspector (optional). It
-// keeps the window's layout and lock switches (WorkspaceSessionState), copies them from each
-// project the store loads and writes every change back into the project.
+// keeps the window's layout (WorkspaceSessionState), copies it from each project the store loads
+// and writes every change back into the project; the transport panel's locks are the show's.
 class ContentView : public QWidget {
     Q_OBJECT
 

@@ -70,38 +70,6 @@ void WorkspaceSessionState::setAudioListWidth(double value)
         [](CueProject& p, double v) { p.workspaceState.audioListWidth = v; });
 }
 
-void WorkspaceSessionState::setFadeInLocked(bool value)
-{
-    assign<bool>(
-        m_fadeInLocked, value, &WorkspaceSessionState::fadeInLockedChanged, std::nullopt,
-        [](const CueProject& p, bool v) { return p.workspaceState.fadeInLocked == v; },
-        [](CueProject& p, bool v) { p.workspaceState.fadeInLocked = v; });
-}
-
-void WorkspaceSessionState::setCrossfadeLocked(bool value)
-{
-    assign<bool>(
-        m_crossfadeLocked, value, &WorkspaceSessionState::crossfadeLockedChanged, std::nullopt,
-        [](const CueProject& p, bool v) { return p.workspaceState.crossfadeLocked == v; },
-        [](CueProject& p, bool v) { p.workspaceState.crossfadeLocked = v; });
-}
-
-void WorkspaceSessionState::setFadeOutLocked(bool value)
-{
-    assign<bool>(
-        m_fadeOutLocked, value, &WorkspaceSessionState::fadeOutLockedChanged, std::nullopt,
-        [](const CueProject& p, bool v) { return p.workspaceState.fadeOutLocked == v; },
-        [](CueProject& p, bool v) { p.workspaceState.fadeOutLocked = v; });
-}
-
-void WorkspaceSessionState::setRepeatLocked(bool value)
-{
-    assign<bool>(
-        m_repeatLocked, value, &WorkspaceSessionState::repeatLockedChanged, std::nullopt,
-        [](const CueProject& p, bool v) { return p.workspaceState.repeatLocked == v; },
-        [](CueProject& p, bool v) { p.workspaceState.repeatLocked = v; });
-}
-
 void WorkspaceSessionState::applyProjectSessionState()
 {
     const Workspace workspace = m_store.project().workspaceState;
@@ -110,10 +78,6 @@ void WorkspaceSessionState::applyProjectSessionState()
     setShowInspector(workspace.showInspector);
     setPlaylistSidebarWidth(WorkspaceColumnLayout::clampedSidebarWidth(workspace.playlistSidebarWidth));
     setAudioListWidth(WorkspaceColumnLayout::clampedCueListWidth(workspace.audioListWidth));
-    setFadeInLocked(workspace.fadeInLocked);
-    setCrossfadeLocked(workspace.crossfadeLocked);
-    setFadeOutLocked(workspace.fadeOutLocked);
-    setRepeatLocked(workspace.repeatLocked);
     m_isApplyingProject = false;
 }
 

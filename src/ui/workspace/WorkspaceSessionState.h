@@ -12,11 +12,12 @@ struct CueProject;
 
 namespace quorvel::ui {
 
-// The project window's layout and lock switches: which optional columns show, the two widths the
-// operator gave the left columns and the four locks of the transport panel. Each mirrors a field
-// of the open project's workspace state. A change made here is written into the project (with its
-// undo step where the layout has one); a value equal to the project's is not written, so copying a
-// project in (at load, undo and redo) records nothing.
+// The project window's layout: which optional columns show and the two widths the operator gave
+// the left columns. Each mirrors a field of the open project's workspace state (the transport
+// panel's locks belong to the show's adjustable values, kept by the playback session). A change
+// made here is written into the project (with its undo step where the layout has one); a value
+// equal to the project's is not written, so copying a project in (at load, undo and redo) records
+// nothing.
 class WorkspaceSessionState : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool showInspector READ showInspector WRITE setShowInspector NOTIFY showInspectorChanged)
@@ -25,10 +26,6 @@ class WorkspaceSessionState : public QObject {
     Q_PROPERTY(double playlistSidebarWidth READ playlistSidebarWidth WRITE setPlaylistSidebarWidth NOTIFY
                    playlistSidebarWidthChanged)
     Q_PROPERTY(double audioListWidth READ audioListWidth WRITE setAudioListWidth NOTIFY audioListWidthChanged)
-    Q_PROPERTY(bool fadeInLocked READ fadeInLocked WRITE setFadeInLocked NOTIFY fadeInLockedChanged)
-    Q_PROPERTY(bool crossfadeLocked READ crossfadeLocked WRITE setCrossfadeLocked NOTIFY crossfadeLockedChanged)
-    Q_PROPERTY(bool fadeOutLocked READ fadeOutLocked WRITE setFadeOutLocked NOTIFY fadeOutLockedChanged)
-    Q_PROPERTY(bool repeatLocked READ repeatLocked WRITE setRepeatLocked NOTIFY repeatLockedChanged)
 
 public:
     explicit WorkspaceSessionState(CueProjectStore& store, QObject* parent = nullptr);
@@ -37,21 +34,13 @@ public:
     bool showPlaylistSidebar() const { return m_showPlaylistSidebar; }
     double playlistSidebarWidth() const { return m_playlistSidebarWidth; }
     double audioListWidth() const { return m_audioListWidth; }
-    bool fadeInLocked() const { return m_fadeInLocked; }
-    bool crossfadeLocked() const { return m_crossfadeLocked; }
-    bool fadeOutLocked() const { return m_fadeOutLocked; }
-    bool repeatLocked() const { return m_repeatLocked; }
 
     void setShowInspector(bool value);
     void setShowPlaylistSidebar(bool value);
     void setPlaylistSidebarWidth(double value);
     void setAudioListWidth(double value);
-    void setFadeInLocked(bool value);
-    void setCrossfadeLocked(bool value);
-    void setFadeOutLocked(bool value);
-    void setRepeatLocked(bool value);
 
-    // Copies the open project's layout and locks in (widths brought into their ranges).
+    // Copies the open project's layout in (widths brought into their ranges).
     void applyProjectSessionState();
 
 signals:
@@ -59,10 +48,6 @@ signals:
     void showPlaylistSidebarChanged();
     void playlistSidebarWidthChanged();
     void audioListWidthChanged();
-    void fadeInLockedChanged();
-    void crossfadeLockedChanged();
-    void fadeOutLockedChanged();
-    void repeatLockedChanged();
 
 private:
     template <typename Value>
@@ -74,10 +59,6 @@ private:
     bool m_showPlaylistSidebar = true;
     double m_playlistSidebarWidth = 160;
     double m_audioListWidth = 260;
-    bool m_fadeInLocked = false;
-    bool m_crossfadeLocked = false;
-    bool m_fadeOutLocked = false;
-    bool m_repeatLocked = false;
     bool m_isApplyingProject = false;
 };
 
