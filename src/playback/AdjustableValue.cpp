@@ -11,10 +11,8 @@ AdjustableValue::AdjustableValue(CueProjectStore& store, const Definition& defin
     : QObject(parent)
     , m_store(store)
     , m_definition(definition)
-    , m_seenValue(storedValue())
-    , m_seenLocked(isLocked())
 {
-    connect(&m_store, &CueProjectStore::projectChanged, this, &AdjustableValue::followProject);
+    connect(&m_store, &CueProjectStore::projectChangedIn, this, &AdjustableValue::followProject);
 }
 
 double AdjustableValue::storedValue() const
@@ -59,17 +57,11 @@ void AdjustableValue::setLocked(bool locked)
                         [this, locked](CueProject& project) { project.workspaceState.*m_definition.lock = locked; });
 }
 
-void AdjustableValue::followProject()
+void AdjustableValue::followProject(const ProjectChangeNotice& change)
 {
-    const double value = storedValue();
-    const bool locked = isLocked();
-    const bool valueMoved = value != m_seenValue;
-    const bool lockMoved = locked != m_seenLocked;
-    m_seenValue = value;
-    m_seenLocked = locked;
-    if (valueMoved)
+    if (change.touches(m_definition.changedValue))
         emit valueChanged();
-    if (lockMoved)
+    if (change.touches(m_definition.changedLock))
         emit lockedChanged();
 }
 

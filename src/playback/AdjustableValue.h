@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CueProject.h"
+#include "ProjectChangeNotice.h"
 
 #include <QObject>
 #include <QString>
@@ -30,6 +31,9 @@ public:
         // Changes under this key close together form one undo step (one drag, one round of typing,
         // a burst of remote commands).
         QString undoKey;
+        // How the store's notices name the value and its lock.
+        ProjectChangeNotice::Value changedValue;
+        ProjectChangeNotice::Value changedLock;
     };
 
     AdjustableValue(CueProjectStore& store, const Definition& definition, QObject* parent = nullptr);
@@ -61,12 +65,10 @@ signals:
     void lockedChanged();
 
 private:
-    void followProject();
+    void followProject(const ProjectChangeNotice& change);
 
     CueProjectStore& m_store;
     Definition m_definition;
-    double m_seenValue;
-    bool m_seenLocked;
 };
 
 } // namespace quorvel

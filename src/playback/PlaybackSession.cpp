@@ -7,23 +7,18 @@
 #include "TrimPreviewController.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace quorvel {
 
 namespace {
 
-AdjustableValue::Definition fadeDefinition(double CueProject::*field, bool ProjectWorkspaceState::*lock,
-                                           const QString& undoKey)
-{
-    return {field, lock, 0.0, FadeDuration::longest, undoKey};
-}
+using Value = ProjectChangeNotice::Value;
+using CueField = ProjectChangeNotice::CueField;
 
-// What the player reads when it loads a cue: a change here needs the cue loaded again.
-bool soundSourceDiffers(const Cue& before, const Cue& after)
+AdjustableValue::Definition fadeDefinition(double CueProject::*field, bool ProjectWorkspaceState::*lock,
+                                           const QString& undoKey, Value changedValue, Value changedLock)
 {
-    return before.fileName != after.fileName || before.duration != after.duration
-        || before.trimStart != after.trimStart || before.trimEnd != after.trimEnd;
+    return {field, lock, 0.0, FadeDuration::longest, undoKey, changedValue, changedLock};
 }
 
 } // namespace
@@ -33,25 +28,25 @@ PlaybackSession::PlaybackSession(CueProjectStore& store, AudioPlaybackController
     , m_store(store)
     , m_player(player)
     , m_masterLevel(store, {&CueProject::masterVolume, &ProjectWorkspaceState::masterLocked, 0.0, 1.0,
-                            QStringLiteral("project.masterVolume")})
+                            QStringLiteral("project.masterVolume"), Value::masterVolume, Value::masterLocked})
     , m_fadeInDuration(store, fadeDefinition(&CueProject::fadeInDuration, &ProjectWorkspaceState::fadeInLocked,
-                                             QStringLiteral("project.fadeInDuration")))
+                                             QStringLiteral("project.fadeInDuration"), Value::fadeInDuration,
+                                             Value::fadeInLocked))
     , m_crossfadeDuration(store, fadeDefinition(&CueProject::crossfadeDuration, &ProjectWorkspaceState::crossfadeLocked,
-                                                QStringLiteral("project.crossfadeDuration")))
+                                                QStringLiteral("project.crossfadeDuration"), Value::crossfadeDuration,
+                                                Value::crossfadeLocked))
     , m_fadeOutDuration(store, fadeDefinition(&CueProject::fadeOutDuration, &ProjectWorkspaceState::fadeOutLocked,
-                                              QStringLiteral("project.fadeOutDuration")))
+                                              QStringLiteral("project.fadeOutDuration"), Value::fadeOutDuration,
+                                              Value::fadeOutLocked))
     , m_repeatMode(store)
-    , m_seenMasterVolume(store.project().masterVolume)
 {
     m_player.setProject(this);
-    rememberLoadedCue();
-    connect(&m_store, &CueProjectStore::projectChanged, this, &PlaybackSession::followProject);
-    connect(&m_player, &AudioPlaybackController::currentCueIDChanged, this, &PlaybackSession::rememberLoadedCue);
+    connect(&m_store, &CueProjectStore::projectChangedIn, this, &PlaybackSession::followProject);
+    connect(&m_masterLevel, &AdjustableValue::valueChanged, this, &PlaybackSession::followMasterLevel);
     connect(&m_player, &AudioPlaybackController::movedOnToCue, this,
             [this](const QUuid& cueID) { m_store.setSelectedCueID(cueID); });
     // The selected cue is what GO starts: its file is opened ahead.
     connect(&m_store, &CueProjectStore::selectedCueIDChanged, this, &PlaybackSession::preopenSelectedCue);
-    connect(&m_store, &CueProjectStore::projectLoadRevisionChanged, this, &PlaybackSession::followLoadedProject);
     connect(&m_repeatMode, &RepeatModeValue::modeChanged, this,
             [this] { m_player.setRepeatMode(m_repeatMode.mode()); });
     // A project opened before the session was made is followed as one loaded now.
@@ -101,19 +96,13 @@ std::unique_ptr<TrimPreviewController> PlaybackSession::makeTrimPreview(const QU
     return preview;
 }
 
-void PlaybackSession::followGainsInTrimPreviews()
+void PlaybackSession::followCueGainsInTrimPreviews(const ProjectChangeNotice& change)
 {
-    const double master = m_store.project().masterVolume;
     for (const TrimPreview& entry : std::as_const(m_trimPreviews)) {
-        if (!entry.preview)
+        if (!entry.preview || !change.fieldsOf(entry.cueID).testFlag(CueField::gain))
             continue;
-        const std::optional<Cue> previewed = m_store.cue(entry.cueID);
-        if (!previewed)
-            continue;
-        if (entry.preview->cueGain() != previewed->volume)
+        if (const std::optional<Cue> previewed = m_store.cue(entry.cueID))
             entry.preview->setCueGain(previewed->volume);
-        if (entry.preview->masterGain() != master)
-            entry.preview->setMasterGain(master);
     }
 }
 
@@ -153,40 +142,44 @@ QList<Cue> PlaybackSession::activePlaylistCues() const
     return m_store.project().cues;
 }
 
-void PlaybackSession::rememberLoadedCue()
+void PlaybackSession::followProject(const ProjectChangeNotice& change)
 {
-    m_seenCueID = m_player.currentCueID();
-    m_seenCue = m_seenCueID ? m_store.cue(*m_seenCueID) : std::nullopt;
-}
-
-void PlaybackSession::followProject()
-{
-    followGainsInTrimPreviews();
-    const double master = m_store.project().masterVolume;
-    const bool masterMoved = master != m_seenMasterVolume;
-    m_seenMasterVolume = master;
-    const std::optional<Cue> before = m_seenCue;
-    rememberLoadedCue();
-    const std::optional<QUuid> loadedID = m_seenCueID;
-    const std::optional<Cue>& loaded = m_seenCue;
-
-    if (loadedID && !loaded) {
+    if (change.touches(ProjectChangeNotice::Part::load)) {
+        followLoadedProject();
+        return;
+    }
+    followCueGainsInTrimPreviews(change);
+    const std::optional<QUuid> loadedID = m_player.currentCueID();
+    if (!loadedID)
+        return;
+    const std::optional<Cue> loaded = m_store.cue(*loadedID);
+    if (!loaded) {
         // The loaded cue left the project (deleted, or undone away): its file may be set aside
         // next. A cue that sounds plays on to its end.
         if (!m_player.isPlaying())
             m_player.reset();
         return;
     }
-    if (loaded && before) {
-        if (soundSourceDiffers(*before, *loaded) && !m_player.isPlaying()) {
-            prepareCue(*loaded, PlaybackStatus::stopped);
-            return;
-        }
-        if (masterMoved || loaded->volume != before->volume)
-            m_player.updateCueGain(*loadedID, loaded->volume, master);
+    const ProjectChangeNotice::CueFields fields = change.fieldsOf(*loadedID);
+    if (fields.testFlag(CueField::sound) && !m_player.isPlaying()) {
+        prepareCue(*loaded, PlaybackStatus::stopped);
         return;
     }
-    if (masterMoved)
+    if (fields.testFlag(CueField::gain))
+        m_player.updateCueGain(*loadedID, loaded->volume, m_masterLevel.storedValue());
+}
+
+void PlaybackSession::followMasterLevel()
+{
+    const double master = m_masterLevel.storedValue();
+    for (const TrimPreview& entry : std::as_const(m_trimPreviews))
+        if (entry.preview)
+            entry.preview->setMasterGain(master);
+    const std::optional<QUuid> loadedID = m_player.currentCueID();
+    const std::optional<Cue> loaded = loadedID ? m_store.cue(*loadedID) : std::nullopt;
+    if (loaded)
+        m_player.updateCueGain(*loadedID, loaded->volume, master);
+    else
         m_player.updateMasterGain(master);
 }
 

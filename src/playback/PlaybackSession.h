@@ -123,12 +123,14 @@ private:
     // Cue `number` of the playlist shown, from 1.
     std::optional<Cue> cueNumbered(int number) const;
     bool setMasterLevel(std::optional<double> decibels, bool relative);
-    // What the player has loaded, as the project had it when last seen.
-    void rememberLoadedCue();
-    void followProject();
+    // Acts on the store's notice of a change: a load, an edit of the loaded cue or of a
+    // previewed cue's gain, the loaded cue leaving the project.
+    void followProject(const ProjectChangeNotice& change);
+    // The master level's new value to the sound of the player and of the trim previews.
+    void followMasterLevel();
     // A project loaded: its repeat mode into the player, its fade times into range.
     void followLoadedProject();
-    void followGainsInTrimPreviews();
+    void followCueGainsInTrimPreviews(const ProjectChangeNotice& change);
 
     CueProjectStore& m_store;
     AudioPlaybackController& m_player;
@@ -137,9 +139,6 @@ private:
     AdjustableValue m_crossfadeDuration;
     AdjustableValue m_fadeOutDuration;
     RepeatModeValue m_repeatMode;
-    std::optional<QUuid> m_seenCueID;
-    std::optional<Cue> m_seenCue;
-    double m_seenMasterVolume = 1.0;
     struct TrimPreview {
         QPointer<TrimPreviewController> preview;
         QUuid cueID;

@@ -7,10 +7,8 @@ namespace quorvel {
 RepeatModeValue::RepeatModeValue(CueProjectStore& store, QObject* parent)
     : QObject(parent)
     , m_store(store)
-    , m_seenMode(mode())
-    , m_seenLocked(isLocked())
 {
-    connect(&m_store, &CueProjectStore::projectChanged, this, &RepeatModeValue::followProject);
+    connect(&m_store, &CueProjectStore::projectChangedIn, this, &RepeatModeValue::followProject);
 }
 
 RepeatMode RepeatModeValue::mode() const
@@ -41,17 +39,11 @@ void RepeatModeValue::setLocked(bool locked)
     m_store.editProject(std::nullopt, [locked](CueProject& project) { project.workspaceState.repeatLocked = locked; });
 }
 
-void RepeatModeValue::followProject()
+void RepeatModeValue::followProject(const ProjectChangeNotice& change)
 {
-    const RepeatMode current = mode();
-    const bool locked = isLocked();
-    const bool modeMoved = current != m_seenMode;
-    const bool lockMoved = locked != m_seenLocked;
-    m_seenMode = current;
-    m_seenLocked = locked;
-    if (modeMoved)
+    if (change.touches(ProjectChangeNotice::Value::repeatMode))
         emit modeChanged();
-    if (lockMoved)
+    if (change.touches(ProjectChangeNotice::Value::repeatLocked))
         emit lockedChanged();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProjectChangeNotice.h"
 #include "RepeatMode.h"
 
 #include <QObject>
@@ -34,11 +35,9 @@ signals:
     void lockedChanged();
 
 private:
-    void followProject();
+    void followProject(const ProjectChangeNotice& change);
 
     CueProjectStore& m_store;
-    RepeatMode m_seenMode;
-    bool m_seenLocked;
 };
 
 } // namespace quorvel
