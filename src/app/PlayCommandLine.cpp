@@ -9,7 +9,7 @@
 #include "InputLineReader.h"
 #include "MidiRemoteControl.h"
 #include "MidiSettings.h"
-#include "OperatorSession.h"
+#include "OperatorConsole.h"
 #include "OscRemoteServer.h"
 #include "OscServerConfiguration.h"
 #include "PlaybackChain.h"
@@ -169,7 +169,7 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
         if (const std::optional<QString> problem = chain.oscServer().listen(*options->osc))
             return reportFailure(err, QStringLiteral("OSC: ") + *problem);
     }
-    OperatorSession session(commands, out, err);
+    OperatorConsole console(commands, out, err);
     // Fired by MIDI: the port from the command line; the API (unless given), the device ID and the
     // mappings from this machine's settings. It plays on after the end of input, until "quit".
     const bool midi = options->midiPort.has_value();
@@ -178,7 +178,7 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
         midiSettings.portName = *options->midiPort;
         midiSettings.api = options->midiApi.value_or(midiSettings.api);
         midiSettings.enabled = true;
-        QObject::connect(&commands, &PlaybackCommandCore::commandHandled, &session,
+        QObject::connect(&commands, &PlaybackCommandCore::commandHandled, &console,
                          [&](const PlaybackCommand& command, PlaybackCommandOutcome) {
                              err << PlaybackCommands::sourceName(command.source) << ' ' << command.sender << ": "
                                  << PlaybackCommands::name(command);
@@ -186,9 +186,9 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
                                  err << ' ' << command.cueNumber;
                              err << '\n';
                              err.flush();
-                             session.report();
+                             console.report();
                          });
-        QObject::connect(&chain.midi(), &remote::MidiRemoteControl::statusChanged, &session, [&err](const QString& text) {
+        QObject::connect(&chain.midi(), &remote::MidiRemoteControl::statusChanged, &console, [&err](const QString& text) {
             err << text << '\n';
             err.flush();
         });
@@ -201,11 +201,11 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
         input.stop();
         if (player.isPlaying())
             player.reset();
-        session.report();
+        console.report();
         loop.exit(0);
     };
     QObject::connect(&input, &InputLineReader::lineRead, &loop, [&](const QString& line) {
-        if (session.handleLine(line) == OperatorSession::Outcome::quit)
+        if (console.handleLine(line) == OperatorConsole::Outcome::quit)
             finish();
     });
     QObject::connect(&input, &InputLineReader::finished, &loop, [&] {

@@ -1,4 +1,4 @@
-#include "OperatorSession.h"
+#include "OperatorConsole.h"
 
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
@@ -17,7 +17,7 @@ const QString pipeSender = QStringLiteral("stdin");
 
 } // namespace
 
-OperatorSession::OperatorSession(PlaybackCommandCore& commands, QTextStream& out, QTextStream& err, QObject* parent)
+OperatorConsole::OperatorConsole(PlaybackCommandCore& commands, QTextStream& out, QTextStream& err, QObject* parent)
     : QObject(parent)
     , m_commands(commands)
     , m_store(commands.session().store())
@@ -30,12 +30,12 @@ OperatorSession::OperatorSession(PlaybackCommandCore& commands, QTextStream& out
     AudioPlaybackController& player = m_player;
     // Changes made by the player's own timers (the end of a cue, a repeat, a finished fade) are
     // reported once the change is complete, not half-way through it.
-    connect(&player, &AudioPlaybackController::playbackStatusChanged, this, &OperatorSession::reportSoon);
-    connect(&player, &AudioPlaybackController::currentCueIDChanged, this, &OperatorSession::reportSoon);
-    connect(&player, &AudioPlaybackController::errorTitleChanged, this, &OperatorSession::reportSoon);
+    connect(&player, &AudioPlaybackController::playbackStatusChanged, this, &OperatorConsole::reportSoon);
+    connect(&player, &AudioPlaybackController::currentCueIDChanged, this, &OperatorConsole::reportSoon);
+    connect(&player, &AudioPlaybackController::errorTitleChanged, this, &OperatorConsole::reportSoon);
 }
 
-OperatorSession::Outcome OperatorSession::handleLine(const QString& line)
+OperatorConsole::Outcome OperatorConsole::handleLine(const QString& line)
 {
     const QString command = line.trimmed();
     if (command.isEmpty())
@@ -57,7 +57,7 @@ OperatorSession::Outcome OperatorSession::handleLine(const QString& line)
     return Outcome::carryOn;
 }
 
-void OperatorSession::selectCue(const QString& argument)
+void OperatorConsole::selectCue(const QString& argument)
 {
     const QList<Cue>& cues = m_store.project().cues;
     bool isNumber = false;
@@ -71,7 +71,7 @@ void OperatorSession::selectCue(const QString& argument)
     }
 }
 
-QString OperatorSession::stateLine() const
+QString OperatorConsole::stateLine() const
 {
     int number = 0;
     QString name;
@@ -89,7 +89,7 @@ QString OperatorSession::stateLine() const
         + name;
 }
 
-void OperatorSession::report()
+void OperatorConsole::report()
 {
     m_reportPending = false;
     if (m_player.errorTitle()) {
@@ -105,7 +105,7 @@ void OperatorSession::report()
     m_out.flush();
 }
 
-void OperatorSession::reportSoon()
+void OperatorConsole::reportSoon()
 {
     if (m_reportPending)
         return;

@@ -1,4 +1,4 @@
-#include "WorkspaceSessionState.h"
+#include "WorkspaceLayoutState.h"
 
 #include "CueProjectStore.h"
 #include "WorkspaceColumnLayout.h"
@@ -11,14 +11,14 @@ using Workspace = ProjectWorkspaceState;
 
 } // namespace
 
-WorkspaceSessionState::WorkspaceSessionState(CueProjectStore& store, QObject* parent)
+WorkspaceLayoutState::WorkspaceLayoutState(CueProjectStore& store, QObject* parent)
     : QObject(parent)
     , m_store(store)
 {
 }
 
 template <typename Value>
-void WorkspaceSessionState::assign(Value& field, Value value, void (WorkspaceSessionState::*notify)(),
+void WorkspaceLayoutState::assign(Value& field, Value value, void (WorkspaceLayoutState::*notify)(),
                                    const std::optional<QString>& key, bool (*matches)(const CueProject&, Value),
                                    void (*write)(CueProject&, Value))
 {
@@ -35,42 +35,42 @@ void WorkspaceSessionState::assign(Value& field, Value value, void (WorkspaceSes
     m_store.editProject(key, [write, value](CueProject& project) { write(project, value); });
 }
 
-void WorkspaceSessionState::setShowInspector(bool value)
+void WorkspaceLayoutState::setShowInspector(bool value)
 {
     assign<bool>(
-        m_showInspector, value, &WorkspaceSessionState::showInspectorChanged, QStringLiteral("workspace.inspector"),
+        m_showInspector, value, &WorkspaceLayoutState::showInspectorChanged, QStringLiteral("workspace.inspector"),
         [](const CueProject& p, bool v) { return p.workspaceState.showInspector == v; },
         [](CueProject& p, bool v) { p.workspaceState.showInspector = v; });
 }
 
-void WorkspaceSessionState::setShowPlaylistSidebar(bool value)
+void WorkspaceLayoutState::setShowPlaylistSidebar(bool value)
 {
     assign<bool>(
-        m_showPlaylistSidebar, value, &WorkspaceSessionState::showPlaylistSidebarChanged,
+        m_showPlaylistSidebar, value, &WorkspaceLayoutState::showPlaylistSidebarChanged,
         QStringLiteral("workspace.playlistSidebar"),
         [](const CueProject& p, bool v) { return p.workspaceState.showPlaylistSidebar == v; },
         [](CueProject& p, bool v) { p.workspaceState.showPlaylistSidebar = v; });
 }
 
-void WorkspaceSessionState::setPlaylistSidebarWidth(double value)
+void WorkspaceLayoutState::setPlaylistSidebarWidth(double value)
 {
     assign<double>(
-        m_playlistSidebarWidth, value, &WorkspaceSessionState::playlistSidebarWidthChanged,
+        m_playlistSidebarWidth, value, &WorkspaceLayoutState::playlistSidebarWidthChanged,
         QStringLiteral("workspace.playlistSidebarWidth"),
         [](const CueProject& p, double v) { return p.workspaceState.playlistSidebarWidth == v; },
         [](CueProject& p, double v) { p.workspaceState.playlistSidebarWidth = v; });
 }
 
-void WorkspaceSessionState::setAudioListWidth(double value)
+void WorkspaceLayoutState::setAudioListWidth(double value)
 {
     assign<double>(
-        m_audioListWidth, value, &WorkspaceSessionState::audioListWidthChanged,
+        m_audioListWidth, value, &WorkspaceLayoutState::audioListWidthChanged,
         QStringLiteral("workspace.audioListWidth"),
         [](const CueProject& p, double v) { return p.workspaceState.audioListWidth == v; },
         [](CueProject& p, double v) { p.workspaceState.audioListWidth = v; });
 }
 
-void WorkspaceSessionState::applyProjectSessionState()
+void WorkspaceLayoutState::applyProjectSessionState()
 {
     const Workspace workspace = m_store.project().workspaceState;
     m_isApplyingProject = true;

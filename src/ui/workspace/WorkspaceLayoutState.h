@@ -18,7 +18,7 @@ namespace quorvel::ui {
 // made here is written into the project (with its undo step where the layout has one); a value
 // equal to the project's is not written, so copying a project in (at load, undo and redo) records
 // nothing.
-class WorkspaceSessionState : public QObject {
+class WorkspaceLayoutState : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool showInspector READ showInspector WRITE setShowInspector NOTIFY showInspectorChanged)
     Q_PROPERTY(bool showPlaylistSidebar READ showPlaylistSidebar WRITE setShowPlaylistSidebar NOTIFY
@@ -28,7 +28,7 @@ class WorkspaceSessionState : public QObject {
     Q_PROPERTY(double audioListWidth READ audioListWidth WRITE setAudioListWidth NOTIFY audioListWidthChanged)
 
 public:
-    explicit WorkspaceSessionState(CueProjectStore& store, QObject* parent = nullptr);
+    explicit WorkspaceLayoutState(CueProjectStore& store, QObject* parent = nullptr);
 
     bool showInspector() const { return m_showInspector; }
     bool showPlaylistSidebar() const { return m_showPlaylistSidebar; }
@@ -51,7 +51,7 @@ signals:
 
 private:
     template <typename Value>
-    void assign(Value& field, Value value, void (WorkspaceSessionState::*notify)(), const std::optional<QString>& key,
+    void assign(Value& field, Value value, void (WorkspaceLayoutState::*notify)(), const std::optional<QString>& key,
                 bool (*matches)(const CueProject&, Value), void (*write)(CueProject&, Value));
 
     CueProjectStore& m_store;
