@@ -6,19 +6,16 @@
 #include "CueProjectStore.h"
 #include "DecodingLibrary.h"
 #include "DecodingWarmUp.h"
-#include "GoGuard.h"
 #include "InputLineReader.h"
 #include "MidiRemoteControl.h"
 #include "MidiSettings.h"
-#include "OperatorSession.h"
+#include "OperatorConsole.h"
 #include "OscRemoteServer.h"
 #include "OscServerConfiguration.h"
+#include "PlaybackChain.h"
 #include "PlaybackCommandCore.h"
-#include "PlaybackSession.h"
 #include "RepeatMode.h"
 #include "SubcommandArguments.h"
-#include "SystemOutputDeviceHardware.h"
-#include "TimerPlaybackScheduler.h"
 #include "UserSettings.h"
 
 #include <QDir>
@@ -137,31 +134,26 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
     }
     const QList<Cue>& cues = store.project().cues;
     store.setSelectedCueID(cues.isEmpty() ? std::nullopt : std::optional<QUuid>(cues.first().id));
+    // --repeat stands for the show's repeat mode in this run (the package is never saved); the
+    // playback session gives the player the show's.
+    if (options->repeat) {
+        const QString mode = repeatModeRawValue(*options->repeat);
+        store.correctProject([&mode](CueProject& project) { project.repeatMode = mode; });
+    }
 
-    audio::AudioBackendSelection backend = audio::createSystemBackend();
-    if (backend.usesNullOutput)
-        err << QString::fromStdString(backend.reason) << '\n';
-    err.flush();
-    audio::AudioEngine engine(*backend.backend);
-    QObject::connect(&engine, &audio::AudioEngine::dropoutsBegan, [&err](const QString& description) {
-        err << description << '\n';
-        err.flush();
-    });
-    TimerPlaybackScheduler scheduler;
-    SystemOutputDeviceHardware devices(backend.pulse, backend.pipewire);
-    AudioPlaybackController player(engine, scheduler, devices);
-    // What the window's output panel shows, said here as it changes.
-    QObject::connect(&player.outputState(), &AudioOutputState::announced, [&err](const QString& line) {
+    // The machine's GO guard holds for the pipe as for the window.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, UserSettings::organization, UserSettings::application);
+    const auto reportLine = [&err](const QString& line) {
         err << line << '\n';
         err.flush();
-    });
-    player.outputState().setNoOutput(AudioOutputState::noOutputCause(backend));
+    };
+    PlaybackChain chain(store, audio::createSystemBackend(), settings, PlaybackChain::Reports{reportLine, true});
+    AudioPlaybackController& player = chain.player();
+    PlaybackCommandCore& commands = chain.commandCore();
     // Decoding is set up while the operator gets ready, so that the first GO costs what any other does.
-    audio::DecodingWarmUp::startInBackground(QDir::tempPath(), engine.sampleRate());
+    audio::DecodingWarmUp::startInBackground(QDir::tempPath(), chain.engine().sampleRate());
     // A quit during the warm-up waits for it, so that it never runs on into the program's exit.
     const auto finishWarmUp = qScopeGuard([] { audio::DecodingLibrary::waitForBackgroundLoad(); });
-    player.setRepeatMode(options->repeat.value_or(
-        repeatModeFromRawValue(store.project().repeatMode).value_or(RepeatMode::off)));
     if (options->device) {
         // Nothing plays yet: waiting here for the server to take the device costs no one anything.
         QEventLoop pick;
@@ -173,28 +165,20 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
             return reportFailure(err, QStringLiteral("%1: %2\n%3")
                                     .arg(*options->device, *player.errorTitle(), player.errorMessage().value_or(QString())));
     }
-
-    PlaybackSession playback(store, player);
-    PlaybackCommandCore commands(playback);
-    // The machine's GO guard holds for the pipe as for the window.
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, UserSettings::organization, UserSettings::application);
-    commands.goGuard().setMinimumInterval(GoGuard::storedInterval(settings));
-    OscRemoteServer oscServer(commands);
     if (options->osc) {
-        if (const std::optional<QString> problem = oscServer.listen(*options->osc))
+        if (const std::optional<QString> problem = chain.oscServer().listen(*options->osc))
             return reportFailure(err, QStringLiteral("OSC: ") + *problem);
     }
-    OperatorSession session(commands, out, err);
+    OperatorConsole console(commands, out, err);
     // Fired by MIDI: the port from the command line; the API (unless given), the device ID and the
     // mappings from this machine's settings. It plays on after the end of input, until "quit".
-    std::unique_ptr<remote::MidiRemoteControl> midi;
-    if (options->midiPort) {
+    const bool midi = options->midiPort.has_value();
+    if (midi) {
         remote::MidiSettings midiSettings = remote::MidiSettings::load(settings);
         midiSettings.portName = *options->midiPort;
         midiSettings.api = options->midiApi.value_or(midiSettings.api);
         midiSettings.enabled = true;
-        midi = std::make_unique<remote::MidiRemoteControl>(commands);
-        QObject::connect(&commands, &PlaybackCommandCore::commandHandled, &session,
+        QObject::connect(&commands, &PlaybackCommandCore::commandHandled, &console,
                          [&](const PlaybackCommand& command, PlaybackCommandOutcome) {
                              err << PlaybackCommands::sourceName(command.source) << ' ' << command.sender << ": "
                                  << PlaybackCommands::name(command);
@@ -202,13 +186,13 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
                                  err << ' ' << command.cueNumber;
                              err << '\n';
                              err.flush();
-                             session.report();
+                             console.report();
                          });
-        QObject::connect(midi.get(), &remote::MidiRemoteControl::statusChanged, &session, [&err](const QString& text) {
+        QObject::connect(&chain.midi(), &remote::MidiRemoteControl::statusChanged, &console, [&err](const QString& text) {
             err << text << '\n';
             err.flush();
         });
-        midi->apply(midiSettings);
+        chain.midi().apply(midiSettings);
     }
     InputLineReader input(STDIN_FILENO);
     QEventLoop loop;
@@ -217,11 +201,11 @@ std::optional<int> run(const QStringList& arguments, QTextStream& out, QTextStre
         input.stop();
         if (player.isPlaying())
             player.reset();
-        session.report();
+        console.report();
         loop.exit(0);
     };
     QObject::connect(&input, &InputLineReader::lineRead, &loop, [&](const QString& line) {
-        if (session.handleLine(line) == OperatorSession::Outcome::quit)
+        if (console.handleLine(line) == OperatorConsole::Outcome::quit)
             finish();
     });
     QObject::connect(&input, &InputLineReader::finished, &loop, [&] {

@@ -9,7 +9,6 @@
 #include "CueProjectStore.h"
 #include "DecodingLibrary.h"
 #include "DecodingWarmUp.h"
-#include "GoGuard.h"
 #include "KeyboardShortcutPreferences.h"
 #include "MidiRemoteControl.h"
 #include "MidiSettings.h"
@@ -17,6 +16,7 @@
 #include "OscRemoteServer.h"
 #include "OscServerConfiguration.h"
 #include "OscSettingsSection.h"
+#include "PlaybackChain.h"
 #include "PlaybackCommandCore.h"
 #include "PlaybackCommandState.h"
 #include "PlaybackSession.h"
@@ -26,7 +26,6 @@
 #include "QtUserPrompts.h"
 #include "MenuVerification.h"
 #include "QuorvelApplicationDelegate.h"
-#include "SystemOutputDeviceHardware.h"
 #include "TimerPlaybackScheduler.h"
 
 #include <QApplication>
@@ -48,43 +47,27 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, std::future<audio::Audio
     // The shared objects, once, in the order they depend on each other.
     m_store = std::make_unique<CueProjectStore>();
     m_shortcutPreferences = std::make_unique<KeyboardShortcutPreferences>(&m_settings);
-    audio::AudioBackendSelection backend = backendProbe.valid() ? backendProbe.get() : audio::createSystemBackend();
-    if (backend.usesNullOutput) {
-        QTextStream err(stderr);
-        err << "quorvel-player: " << QString::fromStdString(backend.reason) << '\n';
-    }
-    m_backend = std::move(backend.backend);
-    m_engine = std::make_unique<audio::AudioEngine>(*m_backend);
-    // Told once, on the terminal the application runs from.
-    connect(m_engine.get(), &audio::AudioEngine::dropoutsBegan, this, [](const QString& description) {
-        QTextStream(stderr) << "quorvel-player: " << description << '\n';
-    });
-    m_scheduler = std::make_unique<TimerPlaybackScheduler>();
-    m_devices = std::make_unique<SystemOutputDeviceHardware>(backend.pulse, backend.pipewire);
-    m_player = std::make_unique<AudioPlaybackController>(*m_engine, *m_scheduler, *m_devices);
-    m_player->outputState().setNoOutput(AudioOutputState::noOutputCause(backend));
-    m_session = std::make_unique<PlaybackSession>(*m_store, *m_player);
-    m_commandCore = std::make_unique<PlaybackCommandCore>(*m_session);
-    m_commandCore->goGuard().setMinimumInterval(GoGuard::storedInterval(m_settings));
-    m_oscServer = std::make_unique<OscRemoteServer>(*m_commandCore);
+    m_chain = std::make_unique<PlaybackChain>(
+        *m_store, backendProbe.valid() ? backendProbe.get() : audio::createSystemBackend(), m_settings,
+        PlaybackChain::Reports{[](const QString& line) { QTextStream(stderr) << "quorvel-player: " << line << '\n'; }});
     startRemoteControl();
-    m_commandState = std::make_unique<PlaybackCommandState>(*m_player);
+    m_commandState = std::make_unique<PlaybackCommandState>(player());
     startMidiInput();
 
     m_prompts = std::make_unique<ui::QtUserPrompts>();
     m_services = std::make_unique<ui::ApplicationServices>(ui::ApplicationServices{
-        *m_store, *m_player, *m_session, *m_commandCore, *m_commandState, *m_shortcutPreferences, *m_prompts,
-        *m_scheduler, m_settings});
+        *m_store, player(), session(), commandCore(), *m_commandState, *m_shortcutPreferences, *m_prompts,
+        m_chain->scheduler(), m_settings});
     m_windows = std::make_unique<ui::ApplicationWindows>(*m_services);
     m_projectWindow = std::make_unique<ui::ProjectWindow>(*m_services);
     m_windows->setProjectWindow(m_projectWindow.get());
     m_windows->setRemoteSections([this](ui::RemoteControlWindow& window) {
-        window.addSection(QStringLiteral("OSC"), new ui::OscSettingsSection(*m_oscServer, m_settings));
-        window.addSection(QStringLiteral("MIDI"), new ui::MidiSettingsSection(*m_midi, m_settings));
+        window.addSection(QStringLiteral("OSC"), new ui::OscSettingsSection(oscServer(), m_settings));
+        window.addSection(QStringLiteral("MIDI"), new ui::MidiSettingsSection(midi(), m_settings));
     });
     m_commands = std::make_unique<ui::ApplicationCommands>(*m_services, *m_windows, [] { QCoreApplication::quit(); });
     m_commands->install(m_projectWindow->menuBar());
-    m_delegate = std::make_unique<ui::QuorvelApplicationDelegate>(*m_projectWindow->menuBar(), *m_scheduler);
+    m_delegate = std::make_unique<ui::QuorvelApplicationDelegate>(*m_projectWindow->menuBar(), m_chain->scheduler());
 
     connect(m_projectWindow.get(), &ui::ProjectWindow::firstPainted, this, [this] {
         // FFmpeg is loaded and its first-use costs paid now, beside the painted window, instead
@@ -92,7 +75,7 @@ QuorvelPlayerApp::QuorvelPlayerApp(QSettings& settings, std::future<audio::Audio
         // while the dynamic loader works through FFmpeg's libraries it holds a lock that every
         // new thread of the process needs, and the window's first paint starts one (Qt's image
         // scaling), so the window would not appear until the load was done.
-        audio::DecodingWarmUp::startInBackground(QDir::tempPath(), m_engine->sampleRate());
+        audio::DecodingWarmUp::startInBackground(QDir::tempPath(), m_chain->engine().sampleRate());
     });
     connect(m_projectWindow.get(), &ui::ProjectWindow::firstShown, this, [this] {
         QTextStream out(stdout);
@@ -109,9 +92,9 @@ QuorvelPlayerApp::~QuorvelPlayerApp()
 {
     // Nothing plays on into the destruction of the engine, and the decoding warm-up has finished
     // before the application goes.
-    m_player->reset();
+    player().reset();
     audio::DecodingLibrary::waitForBackgroundLoad();
-    m_oscServer.reset();
+    oscServer().close();
     m_delegate.reset();
     m_commands.reset();
     m_windows.reset();
@@ -124,17 +107,46 @@ void QuorvelPlayerApp::startRemoteControl()
     if (!osc.enabled)
         return;
     // Told on the terminal; the player goes on without remote control.
-    if (const std::optional<QString> problem = m_oscServer->listen(osc))
+    if (const std::optional<QString> problem = oscServer().listen(osc))
         QTextStream(stderr) << "quorvel-player: OSC: " << *problem << '\n';
 }
 
 void QuorvelPlayerApp::startMidiInput()
 {
-    m_midi = std::make_unique<remote::MidiRemoteControl>(*m_commandCore);
     // The port's state (waiting, connected, the API missing) on the terminal the application runs from.
-    connect(m_midi.get(), &remote::MidiRemoteControl::statusChanged, this,
+    connect(&midi(), &remote::MidiRemoteControl::statusChanged, this,
             [](const QString& text) { QTextStream(stderr) << "quorvel-player: " << text << '\n'; });
-    m_midi->apply(remote::MidiSettings::load(m_settings));
+    midi().apply(remote::MidiSettings::load(m_settings));
+}
+
+AudioPlaybackController& QuorvelPlayerApp::player()
+{
+    return m_chain->player();
+}
+
+PlaybackSession& QuorvelPlayerApp::session()
+{
+    return m_chain->session();
+}
+
+const audio::AudioEngine& QuorvelPlayerApp::engine() const
+{
+    return m_chain->engine();
+}
+
+PlaybackCommandCore& QuorvelPlayerApp::commandCore()
+{
+    return m_chain->commandCore();
+}
+
+OscRemoteServer& QuorvelPlayerApp::oscServer()
+{
+    return m_chain->oscServer();
+}
+
+remote::MidiRemoteControl& QuorvelPlayerApp::midi()
+{
+    return m_chain->midi();
 }
 
 void QuorvelPlayerApp::start(const std::optional<QString>& package, std::optional<ProjectRequest> request)
@@ -143,7 +155,7 @@ void QuorvelPlayerApp::start(const std::optional<QString>& package, std::optiona
     // A package given at start is open before the window first shows, so the operator never sees
     // the start screen flash by (a failure shows its alert over the start screen).
     if (package && ui::ProjectFileActions::isProjectPackagePath(*package))
-        ui::ProjectFileActions::openProjectAt(*package, *m_session, *m_prompts);
+        ui::ProjectFileActions::openProjectAt(*package, session(), *m_prompts);
     m_projectWindow->show();
     // From the event loop, so that the flow's panel opens over the shown window.
     if (request)
@@ -155,7 +167,7 @@ void QuorvelPlayerApp::openPackageFromSystem(const QString& path)
     bringProjectWindowForward();
     if (!ui::ProjectFileActions::isProjectPackagePath(path))
         return;
-    ui::ProjectFileActions::openProjectAt(path, *m_session, *m_prompts);
+    ui::ProjectFileActions::openProjectAt(path, session(), *m_prompts);
 }
 
 void QuorvelPlayerApp::bringProjectWindowForward()

@@ -20,18 +20,16 @@ class AudioPlaybackController;
 class CueProjectStore;
 class KeyboardShortcutPreferences;
 class OscRemoteServer;
+class PlaybackChain;
 class PlaybackCommandCore;
 class PlaybackCommandState;
 class PlaybackSession;
-class SystemOutputDeviceHardware;
-class TimerPlaybackScheduler;
 
 namespace remote {
 class MidiRemoteControl;
 } // namespace remote
 
 namespace audio {
-class AudioBackend;
 class AudioEngine;
 } // namespace audio
 
@@ -74,12 +72,12 @@ public:
     void performProjectRequest(ProjectRequest request);
 
     CueProjectStore& store() { return *m_store; }
-    AudioPlaybackController& player() { return *m_player; }
-    PlaybackSession& session() { return *m_session; }
-    const audio::AudioEngine& engine() const { return *m_engine; }
-    PlaybackCommandCore& commandCore() { return *m_commandCore; }
-    OscRemoteServer& oscServer() { return *m_oscServer; }
-    remote::MidiRemoteControl& midi() { return *m_midi; }
+    AudioPlaybackController& player();
+    PlaybackSession& session();
+    const audio::AudioEngine& engine() const;
+    PlaybackCommandCore& commandCore();
+    OscRemoteServer& oscServer();
+    remote::MidiRemoteControl& midi();
     ui::ProjectWindow& projectWindow() { return *m_projectWindow; }
     ui::ApplicationServices& services() { return *m_services; }
     ui::ApplicationCommands& commands() { return *m_commands; }
@@ -93,16 +91,8 @@ private:
     QSettings& m_settings;
     std::unique_ptr<CueProjectStore> m_store;
     std::unique_ptr<KeyboardShortcutPreferences> m_shortcutPreferences;
-    std::unique_ptr<audio::AudioBackend> m_backend;
-    std::unique_ptr<audio::AudioEngine> m_engine;
-    std::unique_ptr<TimerPlaybackScheduler> m_scheduler;
-    std::unique_ptr<SystemOutputDeviceHardware> m_devices;
-    std::unique_ptr<AudioPlaybackController> m_player;
-    std::unique_ptr<PlaybackSession> m_session;
-    std::unique_ptr<PlaybackCommandCore> m_commandCore;
-    std::unique_ptr<OscRemoteServer> m_oscServer;
+    std::unique_ptr<PlaybackChain> m_chain;
     std::unique_ptr<PlaybackCommandState> m_commandState;
-    std::unique_ptr<remote::MidiRemoteControl> m_midi;
     std::unique_ptr<ui::QtUserPrompts> m_prompts;
     std::unique_ptr<ui::ApplicationServices> m_services;
     std::unique_ptr<ui::ApplicationWindows> m_windows;

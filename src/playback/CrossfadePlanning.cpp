@@ -1,5 +1,7 @@
 #include "CrossfadePlanning.h"
 
+#include "FadeDuration.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,7 +21,7 @@ double effectiveCrossfadeDuration(double requested, double outgoingRemaining, do
 {
     if (!std::isfinite(requested))
         return 0;
-    return std::min({std::min(std::max(requested, 0.0), maximumCrossfadeDuration), std::max(outgoingRemaining, 0.0),
+    return std::min({std::min(std::max(requested, 0.0), FadeDuration::longest), std::max(outgoingRemaining, 0.0),
                      std::max(incomingRemaining, 0.0)});
 }
 

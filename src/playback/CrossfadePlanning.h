@@ -9,9 +9,6 @@
 
 namespace quorvel {
 
-// The longest crossfade, in seconds.
-inline constexpr double maximumCrossfadeDuration = 20.0;
-
 // The cue after `id` in `cues`, wrapping from the last to the first; none for a list of fewer
 // than two cues or an id not in it.
 std::optional<Cue> nextCrossfadeCue(const QUuid& id, const QList<Cue>& cues);

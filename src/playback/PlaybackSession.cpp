@@ -2,6 +2,9 @@
 
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
+#include "FadeDuration.h"
+#include "RepeatMode.h"
+#include "TrimPreviewController.h"
 
 #include <algorithm>
 
@@ -9,16 +12,13 @@ namespace quorvel {
 
 namespace {
 
-double capped(double duration)
-{
-    return std::min(duration, PlaybackSession::longestFadeDuration);
-}
+using Value = ProjectChangeNotice::Value;
+using CueField = ProjectChangeNotice::CueField;
 
-// What the player reads when it loads a cue: a change here needs the cue loaded again.
-bool soundSourceDiffers(const Cue& before, const Cue& after)
+AdjustableValue::Definition fadeDefinition(double CueProject::*field, bool ProjectWorkspaceState::*lock,
+                                           const QString& undoKey, Value changedValue, Value changedLock)
 {
-    return before.fileName != after.fileName || before.duration != after.duration
-        || before.trimStart != after.trimStart || before.trimEnd != after.trimEnd;
+    return {field, lock, 0.0, FadeDuration::longest, undoKey, changedValue, changedLock};
 }
 
 } // namespace
@@ -27,17 +27,83 @@ PlaybackSession::PlaybackSession(CueProjectStore& store, AudioPlaybackController
     : QObject(parent)
     , m_store(store)
     , m_player(player)
-    , m_seenMasterVolume(store.project().masterVolume)
+    , m_masterLevel(store, {&CueProject::masterVolume, &ProjectWorkspaceState::masterLocked, 0.0, 1.0,
+                            QStringLiteral("project.masterVolume"), Value::masterVolume, Value::masterLocked})
+    , m_fadeInDuration(store, fadeDefinition(&CueProject::fadeInDuration, &ProjectWorkspaceState::fadeInLocked,
+                                             QStringLiteral("project.fadeInDuration"), Value::fadeInDuration,
+                                             Value::fadeInLocked))
+    , m_crossfadeDuration(store, fadeDefinition(&CueProject::crossfadeDuration, &ProjectWorkspaceState::crossfadeLocked,
+                                                QStringLiteral("project.crossfadeDuration"), Value::crossfadeDuration,
+                                                Value::crossfadeLocked))
+    , m_fadeOutDuration(store, fadeDefinition(&CueProject::fadeOutDuration, &ProjectWorkspaceState::fadeOutLocked,
+                                              QStringLiteral("project.fadeOutDuration"), Value::fadeOutDuration,
+                                              Value::fadeOutLocked))
+    , m_repeatMode(store)
 {
     m_player.setProject(this);
-    rememberLoadedCue();
-    connect(&m_store, &CueProjectStore::projectChanged, this, &PlaybackSession::followProject);
-    connect(&m_player, &AudioPlaybackController::currentCueIDChanged, this, &PlaybackSession::rememberLoadedCue);
+    connect(&m_store, &CueProjectStore::projectChangedIn, this, &PlaybackSession::followProject);
+    connect(&m_masterLevel, &AdjustableValue::valueChanged, this, &PlaybackSession::followMasterLevel);
     connect(&m_player, &AudioPlaybackController::movedOnToCue, this,
             [this](const QUuid& cueID) { m_store.setSelectedCueID(cueID); });
     // The selected cue is what GO starts: its file is opened ahead.
     connect(&m_store, &CueProjectStore::selectedCueIDChanged, this, &PlaybackSession::preopenSelectedCue);
+    connect(&m_repeatMode, &RepeatModeValue::modeChanged, this,
+            [this] { m_player.setRepeatMode(m_repeatMode.mode()); });
+    // A project opened before the session was made is followed as one loaded now.
+    followLoadedProject();
     preopenSelectedCue();
+}
+
+void PlaybackSession::followLoadedProject()
+{
+    m_player.setRepeatMode(m_repeatMode.mode());
+    normalizeFadeDurations();
+}
+
+AdjustableValue& PlaybackSession::fadeDuration(FadeKind kind)
+{
+    switch (kind) {
+    case FadeKind::fadeIn:
+        return m_fadeInDuration;
+    case FadeKind::crossfade:
+        return m_crossfadeDuration;
+    case FadeKind::fadeOut:
+        break;
+    }
+    return m_fadeOutDuration;
+}
+
+void PlaybackSession::normalizeFadeDurations()
+{
+    const CueProject& current = m_store.project();
+    const double fadeIn = m_fadeInDuration.clamped(current.fadeInDuration);
+    const double crossfade = m_crossfadeDuration.clamped(current.crossfadeDuration);
+    const double fadeOut = m_fadeOutDuration.clamped(current.fadeOutDuration);
+    if (fadeIn == current.fadeInDuration && crossfade == current.crossfadeDuration && fadeOut == current.fadeOutDuration)
+        return;
+    m_store.correctProject([=](CueProject& project) {
+        project.fadeInDuration = fadeIn;
+        project.crossfadeDuration = crossfade;
+        project.fadeOutDuration = fadeOut;
+    });
+}
+
+std::unique_ptr<TrimPreviewController> PlaybackSession::makeTrimPreview(const QUuid& cueID)
+{
+    std::unique_ptr<TrimPreviewController> preview = m_player.makeTrimPreview();
+    m_trimPreviews.removeIf([](const TrimPreview& entry) { return entry.preview.isNull(); });
+    m_trimPreviews.append({preview.get(), cueID});
+    return preview;
+}
+
+void PlaybackSession::followCueGainsInTrimPreviews(const ProjectChangeNotice& change)
+{
+    for (const TrimPreview& entry : std::as_const(m_trimPreviews)) {
+        if (!entry.preview || !change.fieldsOf(entry.cueID).testFlag(CueField::gain))
+            continue;
+        if (const std::optional<Cue> previewed = m_store.cue(entry.cueID))
+            entry.preview->setCueGain(previewed->volume);
+    }
 }
 
 void PlaybackSession::preopenSelectedCue()
@@ -76,39 +142,44 @@ QList<Cue> PlaybackSession::activePlaylistCues() const
     return m_store.project().cues;
 }
 
-void PlaybackSession::rememberLoadedCue()
+void PlaybackSession::followProject(const ProjectChangeNotice& change)
 {
-    m_seenCueID = m_player.currentCueID();
-    m_seenCue = m_seenCueID ? m_store.cue(*m_seenCueID) : std::nullopt;
-}
-
-void PlaybackSession::followProject()
-{
-    const double master = m_store.project().masterVolume;
-    const bool masterMoved = master != m_seenMasterVolume;
-    m_seenMasterVolume = master;
-    const std::optional<Cue> before = m_seenCue;
-    rememberLoadedCue();
-    const std::optional<QUuid> loadedID = m_seenCueID;
-    const std::optional<Cue>& loaded = m_seenCue;
-
-    if (loadedID && !loaded) {
+    if (change.touches(ProjectChangeNotice::Part::load)) {
+        followLoadedProject();
+        return;
+    }
+    followCueGainsInTrimPreviews(change);
+    const std::optional<QUuid> loadedID = m_player.currentCueID();
+    if (!loadedID)
+        return;
+    const std::optional<Cue> loaded = m_store.cue(*loadedID);
+    if (!loaded) {
         // The loaded cue left the project (deleted, or undone away): its file may be set aside
         // next. A cue that sounds plays on to its end.
         if (!m_player.isPlaying())
             m_player.reset();
         return;
     }
-    if (loaded && before) {
-        if (soundSourceDiffers(*before, *loaded) && !m_player.isPlaying()) {
-            prepareCue(*loaded, PlaybackStatus::stopped);
-            return;
-        }
-        if (masterMoved || loaded->volume != before->volume)
-            m_player.updateCueGain(*loadedID, loaded->volume, master);
+    const ProjectChangeNotice::CueFields fields = change.fieldsOf(*loadedID);
+    if (fields.testFlag(CueField::sound) && !m_player.isPlaying()) {
+        prepareCue(*loaded, PlaybackStatus::stopped);
         return;
     }
-    if (masterMoved)
+    if (fields.testFlag(CueField::gain))
+        m_player.updateCueGain(*loadedID, loaded->volume, m_masterLevel.storedValue());
+}
+
+void PlaybackSession::followMasterLevel()
+{
+    const double master = m_masterLevel.storedValue();
+    for (const TrimPreview& entry : std::as_const(m_trimPreviews))
+        if (entry.preview)
+            entry.preview->setMasterGain(master);
+    const std::optional<QUuid> loadedID = m_player.currentCueID();
+    const std::optional<Cue> loaded = loadedID ? m_store.cue(*loadedID) : std::nullopt;
+    if (loaded)
+        m_player.updateCueGain(*loadedID, loaded->volume, master);
+    else
         m_player.updateMasterGain(master);
 }
 
@@ -142,13 +213,13 @@ void PlaybackSession::perform(KeyboardShortcutActionID action)
         advanceToNext(false);
         return;
     case KeyboardShortcutActionID::fadePlay:
-        m_player.fadePlay(m_store.selectedCue(), capped(m_store.project().fadeInDuration));
+        m_player.fadePlay(m_store.selectedCue(), m_fadeInDuration.value());
         return;
     case KeyboardShortcutActionID::crossfade:
-        m_player.crossfadeToNext(capped(m_store.project().crossfadeDuration));
+        m_player.crossfadeToNext(m_crossfadeDuration.value());
         return;
     case KeyboardShortcutActionID::fadeStop:
-        m_player.fadeStop(capped(m_store.project().fadeOutDuration));
+        m_player.fadeStop(m_fadeOutDuration.value());
         return;
     }
 }
@@ -236,6 +307,14 @@ StoreResult PlaybackSession::closeProject()
     if (closed)
         m_player.reset();
     return closed;
+}
+
+StoreResult PlaybackSession::saveProjectAndReset()
+{
+    StoreResult saved = m_store.save();
+    if (saved)
+        m_player.reset();
+    return saved;
 }
 
 StoreResult PlaybackSession::discardChangesAndCloseProject()

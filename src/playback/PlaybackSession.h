@@ -1,42 +1,48 @@
 #pragma once
 
+#include "AdjustableValue.h"
 #include "Cue.h"
+#include "FadeKind.h"
 #include "KeyboardControlFeedback.h"
 #include "KeyboardShortcutActionID.h"
 #include "PlaybackCommand.h"
 #include "PlaybackProject.h"
 #include "PlaybackStatus.h"
+#include "RepeatModeValue.h"
 #include "StoreError.h"
 
 #include <QObject>
 #include <QString>
 #include <QUuid>
 
+#include <QList>
+#include <QPointer>
+
+#include <memory>
 #include <optional>
 
 namespace quorvel {
 
 class AudioPlaybackController;
 class CueProjectStore;
+class TrimPreviewController;
 
 // Keeps the cue player in step with the open project, so that no window has to: an edit of the
-// loaded cue's gain or the master gain reaches the sound at once; a loaded cue whose trim or
-// file changed is loaded again while it does not sound; a loaded cue that left the project is
-// unloaded while it does not sound. It carries out the nine playback commands, and opening or
-// creating a project resets the player first. The player reads the project through it and the
-// cue it moves on to by itself becomes the selection.
+// loaded cue's gain or the master gain reaches the sound at once (and the trim previews' sound);
+// a loaded cue whose trim or file changed is loaded again while it does not sound; a loaded cue
+// that left the project is unloaded while it does not sound. A project loaded (opened, created,
+// undone or redone) has its fade times brought into range. It owns the show's adjustable values
+// (the master volume, the three fade times, the repeat mode), which every control surface sets
+// through it, and gives the player the repeat mode whenever it changes. It carries out the nine
+// playback commands, and opening or creating a project resets the player first, as closing it
+// or quitting resets it after. The player reads the project through it and the cue it moves on
+// to by itself becomes the selection.
 //
 // Main thread only. The store and the player must outlive the session.
 class PlaybackSession : public QObject, private PlaybackProject {
     Q_OBJECT
 
 public:
-    // Fade and crossfade lengths longer than this are taken as this.
-    static constexpr double longestFadeDuration = 20.0;
-    // The undo key of a master gain change: changes close together, from the fader or a remote
-    // control, form one undo step.
-    static inline const QString masterVolumeUndoKey = QStringLiteral("project.masterVolume");
-
     // What GO does now. While a cue sounds: start the selected cue when another one is selected,
     // else the cue after the one sounding. While nothing sounds: start (or resume) the selected
     // cue, or with no selection the next one (the first when nothing is loaded).
@@ -47,6 +53,12 @@ public:
 
     CueProjectStore& store() const { return m_store; }
     AudioPlaybackController& player() const { return m_player; }
+
+    // The show's adjustable values. The master volume is the linear factor (0...1) the fader's
+    // decibels stand for (see DecibelScale); fade times are seconds (0...20).
+    AdjustableValue& masterLevel() { return m_masterLevel; }
+    AdjustableValue& fadeDuration(FadeKind kind);
+    RepeatModeValue& repeatMode() { return m_repeatMode; }
 
     // The nine playback commands, as the keys, menus and transport buttons give them.
     void perform(KeyboardShortcutActionID action);
@@ -83,6 +95,16 @@ public:
     // once it is closed, reset the player.
     StoreResult closeProject();
     StoreResult discardChangesAndCloseProject();
+    // Saves the project before the process ends and, once it is saved, resets the player.
+    StoreResult saveProjectAndReset();
+
+    // Brings the project's three fade times into 0...20 s, written without an undo step and only
+    // when one was outside; done whenever a project is loaded.
+    void normalizeFadeDurations();
+
+    // A trim preview for cue `cueID`, whose gain follows that cue's and the master's edits while
+    // it exists.
+    std::unique_ptr<TrimPreviewController> makeTrimPreview(const QUuid& cueID);
 
 private:
     void preopenSelectedCue();
@@ -101,15 +123,27 @@ private:
     // Cue `number` of the playlist shown, from 1.
     std::optional<Cue> cueNumbered(int number) const;
     bool setMasterLevel(std::optional<double> decibels, bool relative);
-    // What the player has loaded, as the project had it when last seen.
-    void rememberLoadedCue();
-    void followProject();
+    // Acts on the store's notice of a change: a load, an edit of the loaded cue or of a
+    // previewed cue's gain, the loaded cue leaving the project.
+    void followProject(const ProjectChangeNotice& change);
+    // The master level's new value to the sound of the player and of the trim previews.
+    void followMasterLevel();
+    // A project loaded: its repeat mode into the player, its fade times into range.
+    void followLoadedProject();
+    void followCueGainsInTrimPreviews(const ProjectChangeNotice& change);
 
     CueProjectStore& m_store;
     AudioPlaybackController& m_player;
-    std::optional<QUuid> m_seenCueID;
-    std::optional<Cue> m_seenCue;
-    double m_seenMasterVolume = 1.0;
+    AdjustableValue m_masterLevel;
+    AdjustableValue m_fadeInDuration;
+    AdjustableValue m_crossfadeDuration;
+    AdjustableValue m_fadeOutDuration;
+    RepeatModeValue m_repeatMode;
+    struct TrimPreview {
+        QPointer<TrimPreviewController> preview;
+        QUuid cueID;
+    };
+    QList<TrimPreview> m_trimPreviews;
 };
 
 } // namespace quorvel

@@ -18,12 +18,9 @@ using Kind = PlaybackCommand::Kind;
 
 // A fade length asked for (the project's when none is given), capped as the project's are; none
 // for a length that is not a number or below 0.
-std::optional<double> fadeLength(const std::optional<double>& asked, double projects)
+std::optional<double> fadeLength(const std::optional<double>& asked, const AdjustableValue& fadeTime)
 {
-    const double seconds = asked.value_or(projects);
-    if (!std::isfinite(seconds) || seconds < 0)
-        return std::nullopt;
-    return std::min(seconds, PlaybackSession::longestFadeDuration);
+    return fadeTime.accepted(asked.value_or(fadeTime.storedValue()));
 }
 
 } // namespace
@@ -36,7 +33,6 @@ bool PlaybackSession::carryOut(const PlaybackCommand& command)
     }
     if (!m_store.isProjectOpen())
         return false;
-    const CueProject& project = m_store.project();
     switch (command.kind) {
     case Kind::action:
         perform(command.action);
@@ -76,7 +72,7 @@ bool PlaybackSession::carryOut(const PlaybackCommand& command)
         playOrResumeSelected();
         return true;
     case Kind::fadeIn: {
-        const std::optional<double> length = fadeLength(command.value, project.fadeInDuration);
+        const std::optional<double> length = fadeLength(command.value, m_fadeInDuration);
         const std::optional<Cue> selected = m_store.selectedCue();
         if (!length || !selected)
             return false;
@@ -84,14 +80,14 @@ bool PlaybackSession::carryOut(const PlaybackCommand& command)
         return true;
     }
     case Kind::fadeOut: {
-        const std::optional<double> length = fadeLength(command.value, project.fadeOutDuration);
+        const std::optional<double> length = fadeLength(command.value, m_fadeOutDuration);
         if (!length || !m_player.isPlaying())
             return false;
         m_player.fadeStop(*length);
         return true;
     }
     case Kind::crossfade: {
-        const std::optional<double> length = fadeLength(command.value, project.crossfadeDuration);
+        const std::optional<double> length = fadeLength(command.value, m_crossfadeDuration);
         if (!length || !m_player.canCrossfade())
             return false;
         m_player.crossfadeToNext(*length);
@@ -165,15 +161,13 @@ std::optional<Cue> PlaybackSession::cueNumbered(int number) const
 
 bool PlaybackSession::setMasterLevel(std::optional<double> decibels, bool relative)
 {
-    const CueProject& project = m_store.project();
-    // The lock keeps the master where the operator left it, against remote controls too.
-    if (!decibels || !std::isfinite(*decibels) || project.workspaceState.masterLocked)
+    if (!decibels || !std::isfinite(*decibels))
         return false;
-    const double target = relative ? DecibelScale::masterGainDecibels(project.masterVolume) + *decibels : *decibels;
-    const double volume = DecibelScale::masterVolume(target);
-    if (volume != project.masterVolume)
-        m_store.editProject(masterVolumeUndoKey, [volume](CueProject& edited) { edited.masterVolume = volume; });
-    return true;
+    // A locked master refuses (the lock keeps it where the operator left it, against remote
+    // controls too).
+    const double target =
+        relative ? DecibelScale::masterGainDecibels(m_masterLevel.storedValue()) + *decibels : *decibels;
+    return m_masterLevel.set(DecibelScale::masterVolume(target));
 }
 
 std::optional<KeyboardControlFeedback> PlaybackSession::feedback(const PlaybackCommand& command) const

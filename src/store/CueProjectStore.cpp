@@ -47,12 +47,19 @@ CueProject CueProjectStore::makePlaceholderProject()
 
 // MARK: observable assignments
 
+void CueProjectStore::publish(const ProjectChangeNotice& change)
+{
+    emit projectChanged();
+    emit projectChangedIn(change);
+}
+
 void CueProjectStore::assignProject(const CueProject& project)
 {
     if (m_project == project)
         return;
+    const ProjectChangeNotice change = ProjectChangeNotice::between(m_project, project);
     m_project = project;
-    emit projectChanged();
+    publish(change);
 }
 
 void CueProjectStore::assignSelectedCueID(const std::optional<QUuid>& id)
@@ -115,6 +122,7 @@ void CueProjectStore::incrementLoadRevision()
 {
     ++m_projectLoadRevision;
     emit projectLoadRevisionChanged();
+    emit projectChangedIn(ProjectChangeNotice::loaded());
 }
 
 // MARK: direct changes
@@ -152,7 +160,7 @@ void CueProjectStore::setSelectedCueID(const std::optional<QUuid>& id)
     assignSelectedCueID(id);
     if (m_project.selectedCueID != m_selectedCueID) {
         m_project.selectedCueID = m_selectedCueID;
-        emit projectChanged();
+        publish(ProjectChangeNotice::selectionMoved());
         if (!m_isPerformingUndo)
             scheduleSave();
     }
@@ -186,15 +194,16 @@ void CueProjectStore::clearLastError()
 
 void CueProjectStore::synchronizeActivePlaylist()
 {
+    const CueProject before = m_project;
     if (ProjectEdits::storeWorkingCopy(m_project))
-        emit projectChanged();
+        publish(ProjectChangeNotice::between(before, m_project));
 }
 
 void CueProjectStore::writeSelectionIntoDocument()
 {
     if (m_project.selectedCueID != m_selectedCueID) {
         m_project.selectedCueID = m_selectedCueID;
-        emit projectChanged();
+        publish(ProjectChangeNotice::selectionMoved());
     }
 }
 

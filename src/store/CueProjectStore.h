@@ -2,6 +2,7 @@
 
 #include "CueProject.h"
 #include "MonotonicClock.h"
+#include "ProjectChangeNotice.h"
 #include "ProjectPackageReader.h"
 #include "StoreError.h"
 #include "UndoAudioStorage.h"
@@ -145,6 +146,9 @@ public:
     std::optional<Cue> cue(const QUuid& id) const;
 signals:
     void projectChanged();
+    // What changed, with every projectChanged, and once more on its own (after
+    // projectLoadRevisionChanged) when a project is put in place: followers act on it.
+    void projectChangedIn(const quorvel::ProjectChangeNotice& change);
     void selectedCueIDChanged();
     void lastErrorTitleChanged();
     void lastErrorChanged();
@@ -183,6 +187,8 @@ private:
     void bringBackAudioSetAside(const QString& fileName);
     Expected<UndoState, StoreError> transition(const UndoState& target);
 
+    // Every change of `project` is announced here, once, with what it touched.
+    void publish(const ProjectChangeNotice& change);
     void assignProject(const CueProject& project);
     void assignSelectedCueID(const std::optional<QUuid>& id);
     void assignCopiedCue(const std::optional<Cue>& cue);

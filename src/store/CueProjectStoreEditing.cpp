@@ -27,13 +27,9 @@ std::optional<QString> cueCoalescingKey(const QUuid& id, const std::optional<QSt
 
 void CueProjectStore::createPlaylist()
 {
-    registerUndo();
-    synchronizeActivePlaylist();
-    CueProject project = m_project;
-    ProjectEdits::addPlaylist(project);
-    assignProject(project);
+    // Adding a playlist stores the working copy into the one it leaves.
+    editProject(std::nullopt, ProjectEdits::addPlaylist);
     setSelectedCueID(std::nullopt);
-    scheduleSave();
 }
 
 void CueProjectStore::selectPlaylist(const std::optional<QUuid>& playlistID)
@@ -59,15 +55,14 @@ void CueProjectStore::deleteActivePlaylist()
 {
     if (!ProjectEdits::canRemoveActivePlaylist(m_project))
         return;
-    registerUndo();
-    CueProject project = m_project;
-    const QList<Cue> removedCues = ProjectEdits::removeActivePlaylist(project).value_or(QList<Cue>{});
-    assignProject(project);
+    QList<Cue> removedCues;
+    editProject(std::nullopt, [&removedCues](CueProject& project) {
+        removedCues = ProjectEdits::removeActivePlaylist(project).value_or(QList<Cue>{});
+    });
     setSelectedCueID(ProjectEdits::firstCueID(m_project.cues));
     for (const Cue& cue : removedCues)
         if (!ProjectEdits::refersToFile(m_project, cue.fileName))
             stageAudioForUndo(cue.fileName);
-    scheduleSave();
 }
 
 QString CueProjectStore::activePlaylistName() const
@@ -97,15 +92,15 @@ void CueProjectStore::copyCueToPlaylist(const QUuid& id, const QUuid& playlistID
     const std::optional<Cue> source = cue(id);
     if (!source || ProjectEdits::indexOfPlaylist(m_project.playlists, playlistID) < 0)
         return;
-    registerUndo();
     const Cue copy = ProjectEdits::duplicateCue(*source);
-    bringBackAudioSetAside(copy.fileName);
-    CueProject project = m_project;
-    const bool intoWorkingCopy = ProjectEdits::appendCueToPlaylist(project, playlistID, copy);
-    assignProject(project);
+    bool intoWorkingCopy = false;
+    editProject(std::nullopt, [&](CueProject& project) {
+        // After the undo step is recorded: the step's storage is where a file set aside lies.
+        bringBackAudioSetAside(copy.fileName);
+        intoWorkingCopy = ProjectEdits::appendCueToPlaylist(project, playlistID, copy);
+    });
     if (intoWorkingCopy)
         setSelectedCueID(copy.id);
-    scheduleSave();
 }
 
 void CueProjectStore::deleteSelectedCue()
@@ -115,14 +110,13 @@ void CueProjectStore::deleteSelectedCue()
     const qsizetype index = ProjectEdits::indexOfCue(m_project.cues, *m_selectedCueID);
     if (index < 0)
         return;
-    registerUndo();
-    CueProject project = m_project;
-    const std::optional<Cue> removed = ProjectEdits::removeCue(project, *m_selectedCueID);
-    assignProject(project);
+    const QUuid removedID = *m_selectedCueID;
+    std::optional<Cue> removed;
+    editProject(std::nullopt,
+                [&](CueProject& project) { removed = ProjectEdits::removeCue(project, removedID); });
     setSelectedCueID(ProjectEdits::cueAfterRemoval(m_project.cues, index));
     if (removed && !ProjectEdits::refersToFile(m_project, removed->fileName))
         stageAudioForUndo(removed->fileName);
-    scheduleSave();
 }
 
 void CueProjectStore::updateSelectedCue(const std::optional<QString>& coalescingKey, const CueChange& change)
@@ -179,14 +173,13 @@ void CueProjectStore::pasteCopiedCue()
 {
     if (!m_copiedCue)
         return;
-    registerUndo();
     const Cue pasted = ProjectEdits::duplicateCue(*m_copiedCue);
-    bringBackAudioSetAside(pasted.fileName);
-    CueProject project = m_project;
-    ProjectEdits::insertCueAfter(project.cues, pasted, m_selectedCueID);
-    assignProject(project);
+    editProject(std::nullopt, [&](CueProject& project) {
+        // After the undo step is recorded: the step's storage is where a file set aside lies.
+        bringBackAudioSetAside(pasted.fileName);
+        ProjectEdits::insertCueAfter(project.cues, pasted, m_selectedCueID);
+    });
     setSelectedCueID(pasted.id);
-    scheduleSave();
 }
 
 bool CueProjectStore::canPasteCue() const

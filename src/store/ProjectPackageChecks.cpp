@@ -1,6 +1,7 @@
 #include "ProjectPackageChecks.h"
 
 #include "DecibelScale.h"
+#include "FadeDuration.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -130,9 +131,9 @@ Expected<void, ProjectPackageError> checkAudioStorage(const CueProject& project,
 CueProject repair(CueProject project)
 {
     project.masterVolume = clampOr(project.masterVolume, 0, 1, 1.0);
-    project.crossfadeDuration = clampOr(project.crossfadeDuration, 0, 20, 2.0);
-    project.fadeInDuration = clampOr(project.fadeInDuration, 0, 20, 2.0);
-    project.fadeOutDuration = clampOr(project.fadeOutDuration, 0, 20, 2.0);
+    project.crossfadeDuration = clampOr(project.crossfadeDuration, 0, FadeDuration::longest, 2.0);
+    project.fadeInDuration = clampOr(project.fadeInDuration, 0, FadeDuration::longest, 2.0);
+    project.fadeOutDuration = clampOr(project.fadeOutDuration, 0, FadeDuration::longest, 2.0);
     project.workspaceState.playlistSidebarWidth = clampOr(project.workspaceState.playlistSidebarWidth, 120, 260, 160);
     project.workspaceState.audioListWidth = clampOr(project.workspaceState.audioListWidth, 180, 480, 260);
     if (project.repeatMode != QLatin1String("off") && project.repeatMode != QLatin1String("one")

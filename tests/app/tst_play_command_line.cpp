@@ -6,7 +6,7 @@
 #include "CueProjectStore.h"
 #include "OfflineBackend.h"
 #include "OfflineOutputStream.h"
-#include "OperatorSession.h"
+#include "OperatorConsole.h"
 #include "PlaybackCommandCore.h"
 #include "NoOutputDevices.h"
 #include "PlaybackSession.h"
@@ -89,7 +89,7 @@ struct SessionRig {
     QBuffer errBuffer;
     QTextStream out{&outBuffer};
     QTextStream err{&errBuffer};
-    OperatorSession session{commands, out, err};
+    OperatorConsole session{commands, out, err};
 };
 
 } // namespace
@@ -197,9 +197,9 @@ private slots:
             if (step.startsWith('+'))
                 rig.advance(step.mid(1).toDouble());
             else
-                QCOMPARE(rig.session.handleLine(step), OperatorSession::Outcome::carryOn);
+                QCOMPARE(rig.session.handleLine(step), OperatorConsole::Outcome::carryOn);
         }
-        QCOMPARE(rig.session.handleLine(QStringLiteral("quit")), OperatorSession::Outcome::quit);
+        QCOMPARE(rig.session.handleLine(QStringLiteral("quit")), OperatorConsole::Outcome::quit);
         QCOMPARE(SessionRig::lines(rig.outBuffer).join(" | "), expectedOut.join(" | "));
         QCOMPARE(SessionRig::lines(rig.errBuffer).join(" | "), expectedErr.join(" | "));
     }

@@ -355,6 +355,36 @@ private slots:
         QCOMPARE(levelAfter(0.1), 0.0f);
     }
 
+    // With no window at all, a show opened gives the player its repeat mode, a change of the
+    // mode is an undo step of the show, and undo and redo bring the mode back to the player.
+    void repeatModeFollowsTheShowWithoutAWindow()
+    {
+        QTemporaryDir packages;
+        const QString package = packages.filePath(QStringLiteral("Repeats.qvp"));
+        {
+            CueProjectStore creator(packages.filePath(QStringLiteral("Support")));
+            QVERIFY(creator.createNewProject(package));
+            creator.editProject(std::nullopt, [](CueProject& project) { project.repeatMode = QStringLiteral("all"); });
+            QVERIFY(creator.save());
+        }
+        QCOMPARE(m_player->repeatMode(), RepeatMode::off);
+        QVERIFY(m_session->openProject(package));
+        QCOMPARE(m_player->repeatMode(), RepeatMode::all);
+        QVERIFY(!m_store->canUndo());
+
+        QVERIFY(m_session->repeatMode().set(RepeatMode::one));
+        QCOMPARE(m_player->repeatMode(), RepeatMode::one);
+        QCOMPARE(m_store->project().repeatMode, QStringLiteral("one"));
+        QVERIFY(m_store->canUndo());
+        QVERIFY(m_store->undoLastChange());
+        QCOMPARE(m_store->project().repeatMode, QStringLiteral("all"));
+        QCOMPARE(m_player->repeatMode(), RepeatMode::all);
+        // Copying the undone mode into the player recorded nothing: the redo is still there.
+        QVERIFY(m_store->canRedo());
+        QVERIFY(m_store->redoLastChange());
+        QCOMPARE(m_player->repeatMode(), RepeatMode::one);
+    }
+
     // A cue the player moves on to by itself in the playlist shown becomes the selection.
     void repeatAllSelectsTheNextCue()
     {

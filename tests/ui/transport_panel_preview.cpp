@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         if (!rig.createShow(QStringLiteral("Show.qvp"), 2))
             return 1;
         rig.playSelectedCue();
-        rig.player.setRepeatMode(quorvel::RepeatMode::all);
+        rig.session.repeatMode().set(quorvel::RepeatMode::all);
         TransportPanel panel(rig.services, rig.window.keyboardControlFeedback());
         panel.setFadeOutLocked(true);
         panel.setAutoFillBackground(true);

@@ -17,7 +17,7 @@
 #include "WaveformSectionView.h"
 #include "WidthResizeDivider.h"
 #include "WorkspaceContainer.h"
-#include "WorkspaceSessionState.h"
+#include "WorkspaceLayoutState.h"
 
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -28,7 +28,7 @@
 using namespace quorvel;
 using namespace quorvel::ui;
 
-using SessionChange = std::function<void(WorkspaceSessionState&, AudioPlaybackController&, const QVariant&)>;
+using SessionChange = std::function<void(WorkspaceLayoutState&, PlaybackSession&, const QVariant&)>;
 using ProjectValue = std::function<QVariant(const CueProject&)>;
 Q_DECLARE_METATYPE(SessionChange)
 Q_DECLARE_METATYPE(ProjectValue)
@@ -141,7 +141,7 @@ private slots:
         };
 
         content.sidebarToggle()->click();
-        QVERIFY(!content.sessionState().showPlaylistSidebar());
+        QVERIFY(!content.layoutState().showPlaylistSidebar());
         QCOMPARE(content.sidebarToggle()->toolTip(), QStringLiteral("プレイリストを開く"));
         QCOMPARE(slide.state(), QAbstractAnimation::Running);
         slide.pause();
@@ -190,7 +190,7 @@ private slots:
 
         // A layout that arrives with a project (here undo) shows at once.
         QVERIFY(rig.store.undoLastChange());
-        QVERIFY(!content.sessionState().showPlaylistSidebar());
+        QVERIFY(!content.layoutState().showPlaylistSidebar());
         QCOMPARE(slide.state(), QAbstractAnimation::Stopped);
         QCOMPARE(listLeft(), 0);
     }
@@ -245,43 +245,51 @@ private slots:
         QTest::addColumn<QVariant>("first");
         QTest::addColumn<QVariant>("second");
         QTest::addColumn<int>("steps");  // for the two changes in quick succession
-        const auto session = [](void (WorkspaceSessionState::*setBool)(bool)) {
-            return SessionChange([setBool](WorkspaceSessionState& s, AudioPlaybackController&, const QVariant& v) {
+        const auto session = [](void (WorkspaceLayoutState::*setBool)(bool)) {
+            return SessionChange([setBool](WorkspaceLayoutState& s, PlaybackSession&, const QVariant& v) {
                 (s.*setBool)(v.toBool());
             });
         };
-        const auto width = [](void (WorkspaceSessionState::*setWidth)(double)) {
-            return SessionChange([setWidth](WorkspaceSessionState& s, AudioPlaybackController&, const QVariant& v) {
+        const auto width = [](void (WorkspaceLayoutState::*setWidth)(double)) {
+            return SessionChange([setWidth](WorkspaceLayoutState& s, PlaybackSession&, const QVariant& v) {
                 (s.*setWidth)(v.toDouble());
             });
         };
-        QTest::newRow("inspector") << session(&WorkspaceSessionState::setShowInspector)
+        const auto fadeLock = [](FadeKind kind) {
+            return SessionChange([kind](WorkspaceLayoutState&, PlaybackSession& playback, const QVariant& v) {
+                playback.fadeDuration(kind).setLocked(v.toBool());
+            });
+        };
+        QTest::newRow("inspector") << session(&WorkspaceLayoutState::setShowInspector)
                                    << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.showInspector); })
                                    << QVariant(false) << QVariant(true) << 1;
-        QTest::newRow("sidebar") << session(&WorkspaceSessionState::setShowPlaylistSidebar)
+        QTest::newRow("sidebar") << session(&WorkspaceLayoutState::setShowPlaylistSidebar)
                                  << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.showPlaylistSidebar); })
                                  << QVariant(false) << QVariant(true) << 1;
-        QTest::newRow("sidebar width") << width(&WorkspaceSessionState::setPlaylistSidebarWidth)
+        QTest::newRow("sidebar width") << width(&WorkspaceLayoutState::setPlaylistSidebarWidth)
                                        << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.playlistSidebarWidth); })
                                        << QVariant(200.0) << QVariant(210.0) << 1;
-        QTest::newRow("list width") << width(&WorkspaceSessionState::setAudioListWidth)
+        QTest::newRow("list width") << width(&WorkspaceLayoutState::setAudioListWidth)
                                     << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.audioListWidth); })
                                     << QVariant(300.0) << QVariant(320.0) << 1;
-        QTest::newRow("fade-in lock") << session(&WorkspaceSessionState::setFadeInLocked)
+        QTest::newRow("fade-in lock") << fadeLock(FadeKind::fadeIn)
                                       << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.fadeInLocked); })
                                       << QVariant(true) << QVariant(false) << 2;
-        QTest::newRow("crossfade lock") << session(&WorkspaceSessionState::setCrossfadeLocked)
+        QTest::newRow("crossfade lock") << fadeLock(FadeKind::crossfade)
                                         << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.crossfadeLocked); })
                                         << QVariant(true) << QVariant(false) << 2;
-        QTest::newRow("fade-out lock") << session(&WorkspaceSessionState::setFadeOutLocked)
+        QTest::newRow("fade-out lock") << fadeLock(FadeKind::fadeOut)
                                        << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.fadeOutLocked); })
                                        << QVariant(true) << QVariant(false) << 2;
-        QTest::newRow("repeat lock") << session(&WorkspaceSessionState::setRepeatLocked)
+        QTest::newRow("repeat lock")
+            << SessionChange([](WorkspaceLayoutState&, PlaybackSession& playback, const QVariant& v) {
+                   playback.repeatMode().setLocked(v.toBool());
+               })
                                      << ProjectValue([](const CueProject& p) { return QVariant(p.workspaceState.repeatLocked); })
                                      << QVariant(true) << QVariant(false) << 2;
         QTest::newRow("repeat mode")
-            << SessionChange([](WorkspaceSessionState&, AudioPlaybackController& player, const QVariant& v) {
-                   player.setRepeatMode(*repeatModeFromRawValue(v.toString()));
+            << SessionChange([](WorkspaceLayoutState&, PlaybackSession& playback, const QVariant& v) {
+                   playback.repeatMode().set(*repeatModeFromRawValue(v.toString()));
                })
             << ProjectValue([](const CueProject& p) { return QVariant(p.repeatMode); }) << QVariant(QStringLiteral("one"))
             << QVariant(QStringLiteral("all")) << 2;
@@ -300,14 +308,14 @@ private slots:
         QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
         rig.window.show();
         QVERIFY(reopenWith(rig, [](CueProject&) {}));
-        WorkspaceSessionState& session = contentOf(rig).sessionState();
+        WorkspaceLayoutState& session = contentOf(rig).layoutState();
         QVERIFY(!rig.store.canUndo());
         const QVariant original = stored(rig.store.project());
 
-        change(session, rig.player, first);
+        change(session, rig.session, first);
         QCOMPARE(stored(rig.store.project()), first);
         QVERIFY(rig.store.hasUnsavedChanges());
-        change(session, rig.player, second);
+        change(session, rig.session, second);
         QCOMPARE(stored(rig.store.project()), second);
 
         rig.commands.undo();
@@ -345,7 +353,7 @@ private slots:
             p.workspaceState.audioListWidth = storedList;
         };
         QVERIFY(reopenWith(rig, store));
-        WorkspaceSessionState& session = contentOf(rig).sessionState();
+        WorkspaceLayoutState& session = contentOf(rig).layoutState();
         QCOMPARE(session.playlistSidebarWidth(), sidebar);
         QCOMPARE(session.audioListWidth(), list);
         QVERIFY(!rig.store.hasUnsavedChanges());
@@ -381,8 +389,8 @@ private slots:
         }));
         QVERIFY(rig.window.isShowingWorkspace());
         QCOMPARE(rig.player.repeatMode(), RepeatMode::off);
-        WorkspaceSessionState& session = contentOf(rig).sessionState();
-        QVERIFY(session.fadeOutLocked());
+        WorkspaceLayoutState& session = contentOf(rig).layoutState();
+        QVERIFY(rig.session.fadeDuration(FadeKind::fadeOut).isLocked());
         QVERIFY(!session.showInspector());
         QVERIFY(!contentOf(rig).inspectorColumn()->isVisible());
 
@@ -394,14 +402,14 @@ private slots:
         project.fadeOutDuration = 3;
         rig.store.correctProject([&](CueProject& replaced) { replaced = project; });
         QVERIFY(rig.store.save());
-        session.normalizeFadeDurations();
+        rig.session.normalizeFadeDurations();
         QCOMPARE(rig.store.project().fadeInDuration, 0.0);
         QCOMPARE(rig.store.project().crossfadeDuration, 20.0);
         QCOMPARE(rig.store.project().fadeOutDuration, 3.0);
         QVERIFY(rig.store.hasUnsavedChanges());
         QCOMPARE(rig.store.canUndo(), couldUndo);
         QVERIFY(rig.store.save());
-        session.normalizeFadeDurations();
+        rig.session.normalizeFadeDurations();
         QVERIFY(!rig.store.hasUnsavedChanges());
     }
 
@@ -418,20 +426,20 @@ private slots:
         QVERIFY(reopenWith(rig, [](CueProject&) {}));
         WidthResizeDivider* divider = content.cueListDivider();
         QCOMPARE(divider->drag().maximum(), content.columnLayout().cueListMaximum);
-        const double start = content.sessionState().audioListWidth();
+        const double start = content.layoutState().audioListWidth();
         // The pointer moves on the screen while the divider follows it.
         const QPoint pressed = divider->mapToGlobal(QPoint(3, 50));
         auto at = [&](int dx) { return divider->mapFromGlobal(pressed + QPoint(dx, 0)); };
         QTest::mousePress(divider, Qt::LeftButton, {}, at(0));
         for (int step = 1; step <= 5; ++step)
             QTest::mouseMove(divider, at(step * 10));
-        QCOMPARE(content.sessionState().audioListWidth(), start + 50);
+        QCOMPARE(content.layoutState().audioListWidth(), start + 50);
         QTest::mouseMove(divider, at(1000));
-        QCOMPARE(content.sessionState().audioListWidth(), content.columnLayout().cueListMaximum);
+        QCOMPARE(content.layoutState().audioListWidth(), content.columnLayout().cueListMaximum);
         QTest::mouseRelease(divider, Qt::LeftButton, {}, at(1000));
         QCOMPARE(content.cueList()->width(), int(content.columnLayout().cueListMaximum));
         QCOMPARE(undoSteps(rig), 1);
-        QCOMPARE(content.sessionState().audioListWidth(), start);
+        QCOMPARE(content.layoutState().audioListWidth(), start);
     }
 
     // The meters follow the inspector: off at once when it hides, on again 0.35 s after it shows

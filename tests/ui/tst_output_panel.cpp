@@ -10,6 +10,8 @@
 #include "OutputPanel.h"
 #include "OutputPanelModel.h"
 #include "PeakMeterView.h"
+#include "PlaybackCommand.h"
+#include "PlaybackCommandCore.h"
 #include "SafetyLockButton.h"
 
 #include <QPushButton>
@@ -174,6 +176,55 @@ private slots:
         QVERIFY(!panel.masterFader().isLocked());
         QVERIFY(rig.store.openProject(rig.path(QStringLiteral("Show.qvp"))));
         QVERIFY(panel.masterFader().isLocked());
+    }
+
+    // The master's lock holds whatever sets the level: the fader's model and the remote commands
+    // are refused alike while it is on, and all of them set the level again once it is off.
+    void lockedMasterRefusesEveryPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("fader") << QStringLiteral("fader");
+        QTest::newRow("OSC level") << QStringLiteral("osc");
+        QTest::newRow("MIDI step") << QStringLiteral("midi");
+    }
+    void lockedMasterRefusesEveryPath()
+    {
+        QFETCH(QString, path);
+        ApplicationRig rig;
+        QVERIFY(rig.createShow(QStringLiteral("Show.qvp"), 1));
+        OutputPanel panel(rig.services);
+        OutputPanelModel& model = panel.model();
+        // −20 dB, as each path asks for it.
+        const auto setMinus20 = [&] {
+            if (path == QStringLiteral("fader")) {
+                model.setMasterGainDBFS(-20);
+                return true;
+            }
+            PlaybackCommand command = PlaybackCommand::of(
+                path == QStringLiteral("osc") ? PlaybackCommand::Kind::setMasterLevel
+                                              : PlaybackCommand::Kind::changeMasterLevel,
+                path == QStringLiteral("osc") ? PlaybackCommandSource::osc : PlaybackCommandSource::midi);
+            command.value = -20.0;
+            return rig.commandCore.submit(command) == PlaybackCommandOutcome::performed;
+        };
+
+        model.setMasterLocked(true);
+        QVERIFY(rig.session.masterLevel().isLocked());
+        QVERIFY(rig.store.save());
+        const bool couldUndo = rig.store.canUndo();
+        if (path != QStringLiteral("fader"))
+            QVERIFY(!setMinus20());
+        else
+            setMinus20();
+        QCOMPARE(rig.store.project().masterVolume, 1.0);
+        QCOMPARE(panel.masterFader().value(), 0.0);
+        QVERIFY(!rig.store.hasUnsavedChanges());
+        QCOMPARE(rig.store.canUndo(), couldUndo);
+
+        model.setMasterLocked(false);
+        QVERIFY(setMinus20());
+        QVERIFY(std::abs(rig.store.project().masterVolume - 0.1) < 1e-12);
+        QVERIFY(std::abs(panel.masterFader().value() + 20.0) < 1e-9);
     }
 
     // The meters show the post-master signal unless "Pre" is chosen; the choice applies to both

@@ -25,7 +25,7 @@ using namespace quorvel::ui;
 namespace {
 
 using Lit = KeyboardControlFeedback;
-using Kind = FadeTimeBinding::Kind;
+using Kind = quorvel::FadeKind;
 
 struct PanelRig {
     ApplicationRig app;

@@ -20,16 +20,6 @@ QByteArray withJson(const QString& address, const QJsonObject& object)
     return OscPackets::encode(OscMessage{address, {OscArgument::string(json)}});
 }
 
-QString statusName(PlaybackStatus status)
-{
-    switch (status) {
-    case PlaybackStatus::playing: return QStringLiteral("playing");
-    case PlaybackStatus::paused: return QStringLiteral("paused");
-    case PlaybackStatus::stopped: break;
-    }
-    return QStringLiteral("stopped");
-}
-
 } // namespace
 
 QByteArray OscReplies::reply(const QString& address, const QString& status, const QJsonValue& data)
@@ -54,7 +44,7 @@ QJsonObject OscReplies::playerState(const PlaybackSession& session)
         cue = loaded;
         remaining = std::round(std::max(player.duration() - player.currentTime(), 0.0) * 10.0) / 10.0;
     }
-    return QJsonObject{{"state", statusName(player.playbackStatus())}, {"cue", cue}, {"remaining", remaining}};
+    return QJsonObject{{"state", playbackStatusRawValue(player.playbackStatus())}, {"cue", cue}, {"remaining", remaining}};
 }
 
 QByteArray OscReplies::update(const QJsonObject& state)

@@ -8,6 +8,7 @@
 #include "MeterPositionButton.h"
 #include "OutputDevicePicker.h"
 #include "OutputPanelModel.h"
+#include "PlaybackSession.h"
 #include "PeakMeterView.h"
 #include "SafetyLockButton.h"
 #include "TextElision.h"
@@ -38,7 +39,7 @@ QFont headline(const QFont& base)
 OutputPanel::OutputPanel(ApplicationServices& services, QWidget* parent)
     : DesignScaledContainer(designHeight, parent)
     , m_services(services)
-    , m_model(new OutputPanelModel(services.store, services.settings, this))
+    , m_model(new OutputPanelModel(services.store, services.session.masterLevel(), services.settings, this))
     , m_outputTitle(new QLabel(QStringLiteral("出力"), this))
     , m_deviceLock(new SafetyLockButton(QStringLiteral("出力先"), this))
     , m_picker(new OutputDevicePicker(this))

@@ -1,5 +1,6 @@
 #include "OutputPanelModel.h"
 
+#include "AdjustableValue.h"
 #include "CueProjectStore.h"
 #include "DecibelScale.h"
 
@@ -9,30 +10,31 @@
 
 namespace quorvel::ui {
 
-OutputPanelModel::OutputPanelModel(CueProjectStore& store, QSettings& settings, QObject* parent)
+OutputPanelModel::OutputPanelModel(CueProjectStore& store, AdjustableValue& master, QSettings& settings,
+                                   QObject* parent)
     : QObject(parent)
     , m_store(store)
+    , m_master(master)
     , m_settings(settings)
-    , m_shownMasterVolume(store.project().masterVolume)
 {
     connect(&m_store, &CueProjectStore::projectLoadRevisionChanged, this, &OutputPanelModel::applyProjectLockState);
-    connect(&m_store, &CueProjectStore::projectChanged, this, [this] {
-        if (m_store.project().masterVolume != m_shownMasterVolume) {
-            m_shownMasterVolume = m_store.project().masterVolume;
-            emit masterGainChanged();
-        }
-    });
+    connect(&m_master, &AdjustableValue::valueChanged, this, &OutputPanelModel::masterGainChanged);
+    connect(&m_master, &AdjustableValue::lockedChanged, this, &OutputPanelModel::locksChanged);
     applyProjectLockState();
 }
 
 void OutputPanelModel::applyProjectLockState()
 {
-    const ProjectWorkspaceState& workspace = m_store.project().workspaceState;
-    if (m_outputDeviceLocked == workspace.outputDeviceLocked && m_masterLocked == workspace.masterLocked)
+    const bool locked = m_store.project().workspaceState.outputDeviceLocked;
+    if (m_outputDeviceLocked == locked)
         return;
-    m_outputDeviceLocked = workspace.outputDeviceLocked;
-    m_masterLocked = workspace.masterLocked;
+    m_outputDeviceLocked = locked;
     emit locksChanged();
+}
+
+bool OutputPanelModel::masterLocked() const
+{
+    return m_master.isLocked();
 }
 
 void OutputPanelModel::setOutputDeviceLocked(bool locked)
@@ -49,29 +51,20 @@ void OutputPanelModel::setOutputDeviceLocked(bool locked)
 
 void OutputPanelModel::setMasterLocked(bool locked)
 {
-    if (m_masterLocked == locked)
-        return;
-    m_masterLocked = locked;
-    if (m_store.project().workspaceState.masterLocked != locked) {
-        m_store.editProject(std::nullopt, [locked](CueProject& project) { project.workspaceState.masterLocked = locked; });
-    }
-    emit locksChanged();
+    m_master.setLocked(locked);
 }
 
 double OutputPanelModel::masterGainDBFS() const
 {
-    return DecibelScale::masterGainDecibels(m_store.project().masterVolume);
+    return DecibelScale::masterGainDecibels(m_master.storedValue());
 }
 
 void OutputPanelModel::setMasterGainDBFS(double decibels)
 {
     if (!std::isfinite(decibels))
         return;
-    const double volume = DecibelScale::masterVolume(decibels);
-    if (volume == m_store.project().masterVolume)
-        return;
     // The playback session brings the new gain to the sound.
-    m_store.editProject(masterUndoKey, [volume](CueProject& project) { project.masterVolume = volume; });
+    m_master.set(DecibelScale::masterVolume(decibels));
 }
 
 QString OutputPanelModel::peakMeterPosition() const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "MeterLevels.h"
-#include "PlaybackSession.h"
 
 #include <QObject>
 #include <QString>
@@ -11,14 +10,16 @@
 class QSettings;
 
 namespace quorvel {
+class AdjustableValue;
 class CueProjectStore;
 } // namespace quorvel
 
 namespace quorvel::ui {
 
-// What the output panel reads and writes, apart from its drawing: the two locks mirrored from the
-// open project (a change is one undo step of its own), the master gain in decibels over the
-// project's linear master volume, and which meter signal is shown, kept in the user settings.
+// What the output panel reads and writes, apart from its drawing: the output device's lock mirrored
+// from the open project (a change is one undo step of its own), the show's master level (its
+// value in decibels over the linear master volume, and its lock), and which meter signal is
+// shown, kept in the user settings.
 class OutputPanelModel : public QObject {
     Q_OBJECT
 
@@ -26,22 +27,21 @@ public:
     static inline const QString peakMeterPositionKey = QStringLiteral("QuorvelPlayer.peakMeterPosition");
     static inline const QString pre = QStringLiteral("pre");
     static inline const QString post = QStringLiteral("post");
-    // Shared with the master level commands of the remote controls.
-    static inline const QString masterUndoKey = PlaybackSession::masterVolumeUndoKey;
-
-    OutputPanelModel(CueProjectStore& store, QSettings& settings, QObject* parent = nullptr);
+    // `master` is the show's master level (the playback session's); it must outlive the model.
+    OutputPanelModel(CueProjectStore& store, AdjustableValue& master, QSettings& settings, QObject* parent = nullptr);
 
     bool outputDeviceLocked() const { return m_outputDeviceLocked; }
-    bool masterLocked() const { return m_masterLocked; }
+    bool masterLocked() const;
     void setOutputDeviceLocked(bool locked);
     void setMasterLocked(bool locked);
-    // Takes both locks from the open project.
+    // Takes the output device's lock from the open project.
     void applyProjectLockState();
 
     // −60 … 0 dBFS.
     double masterGainDBFS() const;
-    // Ignored when not finite; an unchanged factor records nothing. One drag, written under one
-    // undo key many times in quick succession, is one undo step.
+    // Ignored when not finite or while the master is locked; an unchanged factor records nothing.
+    // One drag, written under the master's undo key many times in quick succession, is one undo
+    // step.
     void setMasterGainDBFS(double decibels);
 
     // "pre" or "post" as stored (any other stored text shows the post-master levels).
@@ -58,10 +58,9 @@ signals:
 
 private:
     CueProjectStore& m_store;
+    AdjustableValue& m_master;
     QSettings& m_settings;
     bool m_outputDeviceLocked = false;
-    bool m_masterLocked = false;
-    double m_shownMasterVolume;
 };
 
 } // namespace quorvel::ui

@@ -3,6 +3,7 @@
 #include "Appearance.h"
 #include "FadeTimeEditor.h"
 #include "ImmediateOutlinedControlButton.h"
+#include "PlaybackSession.h"
 #include "TransportButtonDefinition.h"
 #include "TransportPanelBackground.h"
 #include "TransportPanelLayout.h"
@@ -13,19 +14,18 @@ namespace quorvel::ui {
 
 namespace {
 
-constexpr std::array<FadeTimeBinding::Kind, 3> kinds{FadeTimeBinding::Kind::fadeIn, FadeTimeBinding::Kind::crossfade,
-                                                     FadeTimeBinding::Kind::fadeOut};
+constexpr std::array<FadeKind, 3> kinds{FadeKind::fadeIn, FadeKind::crossfade, FadeKind::fadeOut};
 
 } // namespace
 
-FadePanel::FadePanel(CueProjectStore& store, QWidget* parent)
+FadePanel::FadePanel(PlaybackSession& session, QWidget* parent)
     : DesignScaledContainer(TransportPanelLayout::fadePanelHeight, parent)
 {
     const QList<TransportButtonDefinition> definitions =
         TransportButtonDefinition::inRow(TransportButtonDefinition::Row::fade);
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         m_buttons[i] = new ImmediateOutlinedControlButton(definitions.at(int(i)).buttonOptions(), this);
-        m_editors[i] = new FadeTimeEditor(store, kinds[i], this);
+        m_editors[i] = new FadeTimeEditor(session.fadeDuration(kinds[i]), this);
     }
     setPlacement([this](const QSizeF& designSize) {
         const QList<QRectF> buttons = TransportPanelLayout::fadeButtons(designSize.width());
@@ -39,12 +39,12 @@ FadePanel::FadePanel(CueProjectStore& store, QWidget* parent)
     });
 }
 
-ImmediateOutlinedControlButton& FadePanel::button(FadeTimeBinding::Kind kind) const
+ImmediateOutlinedControlButton& FadePanel::button(FadeKind kind) const
 {
     return *m_buttons[std::size_t(kind)];
 }
 
-FadeTimeEditor& FadePanel::editor(FadeTimeBinding::Kind kind) const
+FadeTimeEditor& FadePanel::editor(FadeKind kind) const
 {
     return *m_editors[std::size_t(kind)];
 }

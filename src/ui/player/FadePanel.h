@@ -1,9 +1,13 @@
 #pragma once
 
 #include "DesignScaledContainer.h"
-#include "FadeTimeBinding.h"
+#include "FadeKind.h"
 
 #include <array>
+
+namespace quorvel {
+class PlaybackSession;
+} // namespace quorvel
 
 namespace quorvel::ui {
 
@@ -16,11 +20,12 @@ class FadePanel : public DesignScaledContainer {
     Q_OBJECT
 
 public:
-    explicit FadePanel(CueProjectStore& store, QWidget* parent = nullptr);
+    // The editors edit the session's fade times.
+    explicit FadePanel(PlaybackSession& session, QWidget* parent = nullptr);
 
     // Left to right: fade play, crossfade, fade stop.
-    ImmediateOutlinedControlButton& button(FadeTimeBinding::Kind kind) const;
-    FadeTimeEditor& editor(FadeTimeBinding::Kind kind) const;
+    ImmediateOutlinedControlButton& button(FadeKind kind) const;
+    FadeTimeEditor& editor(FadeKind kind) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,6 @@
 #include "FadeTimeEditor.h"
 
-#include "CueProjectStore.h"
+#include "AdjustableValue.h"
 #include "FadeTimeText.h"
 #include "SafetyLockButton.h"
 #include "SingleLineSlider.h"
@@ -29,12 +29,12 @@ QFont fieldFont()
 
 } // namespace
 
-FadeTimeEditor::FadeTimeEditor(CueProjectStore& store, FadeTimeBinding::Kind kind, QWidget* parent)
+FadeTimeEditor::FadeTimeEditor(AdjustableValue& fadeTime, QWidget* parent)
     : DesignScaledContainer(TransportPanelLayout::editorHeight, parent)
-    , m_binding(store, kind)
+    , m_fadeTime(fadeTime)
     , m_title(new QLabel(title, this))
     , m_lock(new SafetyLockButton(title, this))
-    , m_slider(new SingleLineSlider(0, FadeTimeBinding::longest, 0.1, title, unit, 18, this))
+    , m_slider(new SingleLineSlider(fadeTime.minimum(), fadeTime.maximum(), 0.1, title, unit, 18, this))
     , m_field(new QLineEdit(this))
     , m_unit(new QLabel(unit, this))
 {
@@ -49,7 +49,7 @@ FadeTimeEditor::FadeTimeEditor(CueProjectStore& store, FadeTimeBinding::Kind kin
     m_field->setFocusPolicy(Qt::ClickFocus);
 
     connect(m_slider, &SingleLineSlider::valueEdited, this, [this](double value) {
-        m_binding.setValue(value);
+        m_fadeTime.set(value);
         showStoredValue();
     });
     connect(m_field, &QLineEdit::editingFinished, this, &FadeTimeEditor::commitField);
@@ -57,7 +57,7 @@ FadeTimeEditor::FadeTimeEditor(CueProjectStore& store, FadeTimeBinding::Kind kin
         applyLock();
         emit isLockedChanged(locked);
     });
-    connect(&store, &CueProjectStore::projectChanged, this, &FadeTimeEditor::showStoredValue);
+    connect(&m_fadeTime, &AdjustableValue::valueChanged, this, &FadeTimeEditor::showStoredValue);
 
     showStoredValue();
     setPlacement([this](const QSizeF& designSize) { return place(designSize); });
@@ -84,7 +84,7 @@ void FadeTimeEditor::applyLock()
 
 void FadeTimeEditor::showStoredValue()
 {
-    const double value = m_binding.value();
+    const double value = m_fadeTime.value();
     m_slider->setValue(value);
     // Text being typed stays until it is committed.
     const QString text = FadeTimeText::format(value);
@@ -99,11 +99,11 @@ void FadeTimeEditor::commitField()
     // Only typed text is an edit: the rounded figure shown, committed, would move the value.
     if (m_field->isModified())
         if (const std::optional<double> typed = FadeTimeText::parse(m_field->text()))
-            m_binding.setValue(*typed);
+            m_fadeTime.set(*typed);
     // Shows what was stored: the clamped value, or the old one for text that is not a number.
     m_field->setModified(false);
-    m_field->setText(FadeTimeText::format(m_binding.value()));
-    m_slider->setValue(m_binding.value());
+    m_field->setText(FadeTimeText::format(m_fadeTime.value()));
+    m_slider->setValue(m_fadeTime.value());
 }
 
 std::vector<DesignScaledContainer::Placement> FadeTimeEditor::place(const QSizeF& designSize) const

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "DesignScaledContainer.h"
-#include "FadeTimeBinding.h"
 
 class QLabel;
 class QLineEdit;
+
+namespace quorvel {
+class AdjustableValue;
+} // namespace quorvel
 
 namespace quorvel::ui {
 
@@ -12,14 +15,17 @@ class SafetyLockButton;
 class SingleLineSlider;
 
 // The editor of one fade time: the title "フェードタイム" with its safety lock, then a slider
-// (0–20 s, steps of 0.1 s) and a number field that edit the same project value, and the unit.
-// While locked, slider and field take no input.
+// (over the fade time's range, steps of 0.1 s) and a number field that edit the same value of the
+// show, and the unit. Never shows more than the range's top; an edit is written into the range as
+// an undo step under the fade time's key, so one drag or one round of typing is one step. While
+// locked, slider and field take no input.
 class FadeTimeEditor : public DesignScaledContainer {
     Q_OBJECT
     Q_PROPERTY(bool isLocked READ isLocked WRITE setLocked NOTIFY isLockedChanged)
 
 public:
-    FadeTimeEditor(CueProjectStore& store, FadeTimeBinding::Kind kind, QWidget* parent = nullptr);
+    // `fadeTime` must outlive the editor.
+    explicit FadeTimeEditor(AdjustableValue& fadeTime, QWidget* parent = nullptr);
 
     bool isLocked() const;
     void setLocked(bool locked);
@@ -37,7 +43,7 @@ private:
     void applyLock();
     std::vector<Placement> place(const QSizeF& designSize) const;
 
-    FadeTimeBinding m_binding;
+    AdjustableValue& m_fadeTime;
     QLabel* m_title;
     SafetyLockButton* m_lock;
     SingleLineSlider* m_slider;

@@ -1,8 +1,8 @@
 #include "RepeatPanel.h"
 
 #include "Appearance.h"
-#include "AudioPlaybackController.h"
 #include "RepeatModeButton.h"
+#include "RepeatModeValue.h"
 #include "SafetyLockButton.h"
 #include "SystemFont.h"
 #include "TransportPanelBackground.h"
@@ -20,16 +20,16 @@ constexpr std::array<RepeatMode, 3> modes{RepeatMode::off, RepeatMode::one, Repe
 
 } // namespace
 
-RepeatPanel::RepeatPanel(AudioPlaybackController& player, QWidget* parent)
+RepeatPanel::RepeatPanel(RepeatModeValue& repeatMode, QWidget* parent)
     : DesignScaledContainer(TransportPanelLayout::repeatPanelHeight, parent)
-    , m_player(player)
+    , m_repeatMode(repeatMode)
     , m_title(new QLabel(title, this))
     , m_lock(new SafetyLockButton(title, this))
 {
     m_title->setFont(SystemFont::font(17, QFont::Bold));
     for (std::size_t i = 0; i < modes.size(); ++i) {
         auto* button = new RepeatModeButton(modes[i], this);
-        connect(button, &PressableControl::triggered, this, [this, mode = modes[i]] { m_player.setRepeatMode(mode); });
+        connect(button, &PressableControl::triggered, this, [this, mode = modes[i]] { m_repeatMode.set(mode); });
         m_buttons[i] = button;
     }
     connect(m_lock, &SafetyLockButton::isLockedChanged, this, [this](bool locked) {
@@ -37,7 +37,7 @@ RepeatPanel::RepeatPanel(AudioPlaybackController& player, QWidget* parent)
             button->setEnabled(!locked);
         emit isLockedChanged(locked);
     });
-    connect(&player, &AudioPlaybackController::repeatModeChanged, this, &RepeatPanel::showRepeatMode);
+    connect(&m_repeatMode, &RepeatModeValue::modeChanged, this, &RepeatPanel::showRepeatMode);
     showRepeatMode();
 
     setPlacement([this](const QSizeF& designSize) {
@@ -69,7 +69,7 @@ RepeatModeButton& RepeatPanel::button(RepeatMode mode) const
 void RepeatPanel::showRepeatMode()
 {
     for (RepeatModeButton* button : m_buttons)
-        button->setSelected(button->mode() == m_player.repeatMode());
+        button->setSelected(button->mode() == m_repeatMode.mode());
 }
 
 void RepeatPanel::paintEvent(QPaintEvent*)

@@ -8,7 +8,7 @@
 class QLabel;
 
 namespace quorvel {
-class AudioPlaybackController;
+class RepeatModeValue;
 }
 
 namespace quorvel::ui {
@@ -17,14 +17,15 @@ class RepeatModeButton;
 class SafetyLockButton;
 
 // The repeat panel: the title "リピート" with its safety lock and the three repeat mode buttons.
-// A button sets the player's repeat mode the moment it is pressed; the current mode is blue.
+// A button sets the show's repeat mode the moment it is pressed; the current mode is blue.
 // While locked, the buttons take no input.
 class RepeatPanel : public DesignScaledContainer {
     Q_OBJECT
     Q_PROPERTY(bool isLocked READ isLocked WRITE setLocked NOTIFY isLockedChanged)
 
 public:
-    explicit RepeatPanel(AudioPlaybackController& player, QWidget* parent = nullptr);
+    // `repeatMode` must outlive the panel.
+    explicit RepeatPanel(RepeatModeValue& repeatMode, QWidget* parent = nullptr);
 
     bool isLocked() const;
     void setLocked(bool locked);
@@ -41,7 +42,7 @@ protected:
 private:
     void showRepeatMode();
 
-    AudioPlaybackController& m_player;
+    RepeatModeValue& m_repeatMode;
     QLabel* m_title;
     SafetyLockButton* m_lock;
     std::array<RepeatModeButton*, 3> m_buttons{};

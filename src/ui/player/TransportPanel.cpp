@@ -9,6 +9,7 @@
 #include "KeyboardControlFeedbackFlash.h"
 #include "KeyboardShortcutPreferences.h"
 #include "PlaybackCommandCore.h"
+#include "PlaybackSession.h"
 #include "RepeatPanel.h"
 #include "TransportButtonDefinition.h"
 #include "TransportPanelLayout.h"
@@ -17,7 +18,7 @@ namespace quorvel::ui {
 
 namespace {
 
-using Kind = FadeTimeBinding::Kind;
+using Kind = FadeKind;
 using Row = TransportButtonDefinition::Row;
 
 std::optional<Kind> fadeKind(KeyboardControlFeedback litWhen)
@@ -41,8 +42,8 @@ TransportPanel::TransportPanel(ApplicationServices& services, KeyboardControlFee
     : DesignScaledContainer(TransportPanelLayout::designHeight, parent)
     , m_services(services)
     , m_keyboardFeedback(keyboardFeedback)
-    , m_fadePanel(new FadePanel(services.store, this))
-    , m_repeatPanel(new RepeatPanel(services.player, this))
+    , m_fadePanel(new FadePanel(services.session, this))
+    , m_repeatPanel(new RepeatPanel(services.session.repeatMode(), this))
 {
     QList<ImmediateOutlinedControlButton*> navigation;
     QList<ImmediateOutlinedControlButton*> play;

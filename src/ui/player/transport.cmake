@@ -1,6 +1,5 @@
 target_sources(quorvel_ui_player PRIVATE
   player/FadePanel.cpp
-  player/FadeTimeBinding.cpp
   player/FadeTimeEditor.cpp
   player/FadeTimeText.cpp
   player/RepeatPanel.cpp

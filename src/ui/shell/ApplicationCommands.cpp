@@ -328,18 +328,18 @@ void ApplicationCommands::quit()
     switch (ProjectFileActions::confirmUnsavedChangesIfNeeded(store, m_services.prompts)) {
     case UnsavedChangesDecision::cancel:
         return;
+    // Either way the session resets the player once the project is put away.
     case UnsavedChangesDecision::discard:
-        finished = store.discardChangesAndCloseProject();
+        finished = m_services.session.discardChangesAndCloseProject();
         break;
     case UnsavedChangesDecision::saveAndClose:
-        finished = store.save();
+        finished = m_services.session.saveProjectAndReset();
         break;
     }
     if (!finished) {
         ProjectFileActions::writeError(store, ProjectFileActions::closeError);
         return;
     }
-    m_services.player.reset();
     m_terminate();
 }
 

@@ -7,6 +7,7 @@
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
 #include "IconCatalogue.h"
+#include "PlaybackSession.h"
 #include "TrimKeyboardShortcutMonitor.h"
 #include "TrimPreviewController.h"
 #include "TrimTime.h"
@@ -58,7 +59,7 @@ AudioTrimEditorView::AudioTrimEditorView(ApplicationServices& services, const QU
     , m_cueID(cueID)
     , m_draft(initialZoom)
     , m_waveform(std::make_unique<WaveformModel>())
-    , m_preview(services.player.makeTrimPreview())
+    , m_preview(services.session.makeTrimPreview(cueID))
 {
     setMinimumSize(1000, 650);
     m_pages = new QStackedLayout(this);
@@ -351,18 +352,7 @@ void AudioTrimEditorView::cueChanged()
     loadCue(*current);
     m_nameLabel->setText(m_nameLabel->fontMetrics().elidedText(current->name, Qt::ElideRight, 700));
     m_nameLabel->setToolTip(current->name);
-
-    const double masterVolume = m_services.store.project().masterVolume;
-    if (m_cueVolume != current->volume) {
-        if (m_cueVolume)
-            m_preview->setCueGain(current->volume);
-        m_cueVolume = current->volume;
-    }
-    if (m_masterVolume != masterVolume) {
-        if (m_masterVolume)
-            m_preview->setMasterGain(masterVolume);
-        m_masterVolume = masterVolume;
-    }
+    // The playback session brings gain edits to the preview's sound.
     refresh();
 }
 

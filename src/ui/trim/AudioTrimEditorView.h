@@ -98,10 +98,8 @@ private:
     TrimDraft m_draft;
     std::unique_ptr<WaveformModel> m_waveform;
     std::unique_ptr<TrimPreviewController> m_preview;
-    // What the loading took from the cue: its file, and the gains the preview follows.
+    // The file the loading took from the cue.
     QString m_loadedPath;
-    std::optional<double> m_cueVolume;
-    std::optional<double> m_masterVolume;
 
     QStackedLayout* m_pages = nullptr;
     QWidget* m_emptyState = nullptr;

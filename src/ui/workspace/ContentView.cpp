@@ -17,7 +17,7 @@
 #include "WaveformSectionView.h"
 #include "PlaylistSidebarView.h"
 #include "WidthResizeDivider.h"
-#include "WorkspaceSessionState.h"
+#include "WorkspaceLayoutState.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -63,7 +63,7 @@ void fillWith(QWidget& widget, const QColor& colour)
 ContentView::ContentView(ApplicationServices& services, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
-    , m_session(new WorkspaceSessionState(services.store, services.player, this))
+    , m_layout(new WorkspaceLayoutState(services.store, this))
     , m_meterRule(std::make_unique<InspectorMeterRule>(services.player, services.scheduler))
     , m_toolbar(new QToolBar)
     , m_sidebarToggle(toolbarButton(QStringLiteral("playlistSidebarToggle"), QStringLiteral("プレイリストを開閉")))
@@ -132,28 +132,28 @@ ContentView::ContentView(ApplicationServices& services, QWidget* parent)
         layoutColumns();
     });
 
-    connect(m_sidebarDivider, &WidthResizeDivider::widthDragged, m_session, &WorkspaceSessionState::setPlaylistSidebarWidth);
-    connect(m_cueListDivider, &WidthResizeDivider::widthDragged, m_session, &WorkspaceSessionState::setAudioListWidth);
+    connect(m_sidebarDivider, &WidthResizeDivider::widthDragged, m_layout, &WorkspaceLayoutState::setPlaylistSidebarWidth);
+    connect(m_cueListDivider, &WidthResizeDivider::widthDragged, m_layout, &WorkspaceLayoutState::setAudioListWidth);
     // The inspector's width belongs to this window only: it is not stored in the project.
     connect(m_inspectorDivider, &WidthResizeDivider::widthDragged, this, [this](double width) {
         m_inspectorWidth = width;
         layoutColumns();
     });
-    connect(m_session, &WorkspaceSessionState::playlistSidebarWidthChanged, this, &ContentView::layoutColumns);
-    connect(m_session, &WorkspaceSessionState::audioListWidthChanged, this, &ContentView::layoutColumns);
-    connect(m_session, &WorkspaceSessionState::showInspectorChanged, this, &ContentView::showsInspectorChanged);
+    connect(m_layout, &WorkspaceLayoutState::playlistSidebarWidthChanged, this, &ContentView::layoutColumns);
+    connect(m_layout, &WorkspaceLayoutState::audioListWidthChanged, this, &ContentView::layoutColumns);
+    connect(m_layout, &WorkspaceLayoutState::showInspectorChanged, this, &ContentView::showsInspectorChanged);
     // Only the toolbar's toggle slides the sidebar; a project loaded, undone or redone shows its
     // layout at once.
-    connect(m_session, &WorkspaceSessionState::showPlaylistSidebarChanged, this,
+    connect(m_layout, &WorkspaceLayoutState::showPlaylistSidebarChanged, this,
             [this] { showsSidebarChanged(m_isTogglingSidebar); });
 
     connect(m_cueList, &CueListColumnView::importRequested, this, &ContentView::importRequested);
     connect(m_cueList, &CueListColumnView::deleteRequested, this, &ContentView::deleteSelectedCue);
 
     CueProjectStore& store = m_services.store;
-    connect(&store, &CueProjectStore::projectLoadRevisionChanged, m_session,
-            &WorkspaceSessionState::applyProjectSessionState);
-    m_session->applyProjectSessionState();
+    connect(&store, &CueProjectStore::projectLoadRevisionChanged, m_layout,
+            &WorkspaceLayoutState::applyProjectSessionState);
+    m_layout->applyProjectSessionState();
     updateToolbarHelp();
     layoutColumns();
 }
@@ -167,35 +167,31 @@ void ContentView::installPlayerSections(KeyboardControlFeedbackFlash& keyboardFe
     auto* header = new PlayerHeaderView(m_services);
     connect(header, &PlayerHeaderView::clockClicked, this, &ContentView::fullscreenClockRequested);
     auto* transport = new TransportPanel(m_services, keyboardFeedback);
-    // The locks live in the session (and so in the project); the panel shows and changes them.
-    // Both sides announce only real changes, so binding both ways cannot loop.
-    struct LockBinding {
-        bool (WorkspaceSessionState::*sessionValue)() const;
-        void (WorkspaceSessionState::*setSession)(bool);
-        void (WorkspaceSessionState::*sessionChanged)();
+    // The locks belong to the show's adjustable values (and so to the project); the panel shows
+    // and changes them. Both sides announce only real changes, so binding both ways cannot loop.
+    PlaybackSession& playback = m_services.session;
+    struct FadeLockBinding {
+        FadeKind kind;
         void (TransportPanel::*setPanel)(bool);
         void (TransportPanel::*panelChanged)(bool);
     };
-    const LockBinding bindings[] = {
-        {&WorkspaceSessionState::fadeInLocked, &WorkspaceSessionState::setFadeInLocked,
-         &WorkspaceSessionState::fadeInLockedChanged, &TransportPanel::setFadeInLocked,
-         &TransportPanel::fadeInLockedChanged},
-        {&WorkspaceSessionState::crossfadeLocked, &WorkspaceSessionState::setCrossfadeLocked,
-         &WorkspaceSessionState::crossfadeLockedChanged, &TransportPanel::setCrossfadeLocked,
-         &TransportPanel::crossfadeLockedChanged},
-        {&WorkspaceSessionState::fadeOutLocked, &WorkspaceSessionState::setFadeOutLocked,
-         &WorkspaceSessionState::fadeOutLockedChanged, &TransportPanel::setFadeOutLocked,
-         &TransportPanel::fadeOutLockedChanged},
-        {&WorkspaceSessionState::repeatLocked, &WorkspaceSessionState::setRepeatLocked,
-         &WorkspaceSessionState::repeatLockedChanged, &TransportPanel::setRepeatLocked,
-         &TransportPanel::repeatLockedChanged},
+    const FadeLockBinding bindings[] = {
+        {FadeKind::fadeIn, &TransportPanel::setFadeInLocked, &TransportPanel::fadeInLockedChanged},
+        {FadeKind::crossfade, &TransportPanel::setCrossfadeLocked, &TransportPanel::crossfadeLockedChanged},
+        {FadeKind::fadeOut, &TransportPanel::setFadeOutLocked, &TransportPanel::fadeOutLockedChanged},
     };
-    for (const LockBinding& binding : bindings) {
-        (transport->*binding.setPanel)((m_session->*binding.sessionValue)());
-        connect(m_session, binding.sessionChanged, transport,
-                [this, transport, binding] { (transport->*binding.setPanel)((m_session->*binding.sessionValue)()); });
-        connect(transport, binding.panelChanged, m_session, binding.setSession);
+    for (const FadeLockBinding& binding : bindings) {
+        AdjustableValue& fadeTime = playback.fadeDuration(binding.kind);
+        (transport->*binding.setPanel)(fadeTime.isLocked());
+        connect(&fadeTime, &AdjustableValue::lockedChanged, transport,
+                [transport, binding, &fadeTime] { (transport->*binding.setPanel)(fadeTime.isLocked()); });
+        connect(transport, binding.panelChanged, &fadeTime, &AdjustableValue::setLocked);
     }
+    RepeatModeValue& repeatMode = playback.repeatMode();
+    transport->setRepeatLocked(repeatMode.isLocked());
+    connect(&repeatMode, &RepeatModeValue::lockedChanged, transport,
+            [transport, &repeatMode] { transport->setRepeatLocked(repeatMode.isLocked()); });
+    connect(transport, &TransportPanel::repeatLockedChanged, &repeatMode, &RepeatModeValue::setLocked);
     m_playerArea->setHeader(header);
     m_playerArea->setWaveformSection(new WaveformSectionView(m_services, *m_waveform));
     m_playerArea->setTransportPanel(transport);
@@ -216,12 +212,12 @@ void ContentView::togglePlaylistSidebar()
 {
     // The session announces the change; the flag tells the handler to slide rather than jump.
     const QScopedValueRollback<bool> toggling(m_isTogglingSidebar, true);
-    m_session->setShowPlaylistSidebar(!m_session->showPlaylistSidebar());
+    m_layout->setShowPlaylistSidebar(!m_layout->showPlaylistSidebar());
 }
 
 void ContentView::toggleInspector()
 {
-    m_session->setShowInspector(!m_session->showInspector());
+    m_layout->setShowInspector(!m_layout->showInspector());
 }
 
 void ContentView::deleteSelectedCue()
@@ -240,21 +236,20 @@ void ContentView::showEvent(QShowEvent* event)
 
 void ContentView::appear()
 {
-    m_session->applyProjectSessionState();
-    m_meterRule->appear(m_session->showInspector());
-    m_session->normalizeFadeDurations();
+    m_layout->applyProjectSessionState();
+    m_meterRule->appear(m_layout->showInspector());
 }
 
 void ContentView::showsInspectorChanged()
 {
-    m_meterRule->inspectorShownChanged(m_session->showInspector());
+    m_meterRule->inspectorShownChanged(m_layout->showInspector());
     updateToolbarHelp();
     layoutColumns();
 }
 
 void ContentView::showsSidebarChanged(bool animated)
 {
-    const double target = m_session->showPlaylistSidebar() ? 1 : 0;
+    const double target = m_layout->showPlaylistSidebar() ? 1 : 0;
     updateToolbarHelp();
     if (animated && isVisible()) {
         m_sidebarSlide->stop();
@@ -272,9 +267,9 @@ void ContentView::showsSidebarChanged(bool animated)
 
 void ContentView::updateToolbarHelp()
 {
-    m_sidebarToggle->setToolTip(m_session->showPlaylistSidebar() ? QStringLiteral("プレイリストを閉じる")
+    m_sidebarToggle->setToolTip(m_layout->showPlaylistSidebar() ? QStringLiteral("プレイリストを閉じる")
                                                                  : QStringLiteral("プレイリストを開く"));
-    m_inspectorToggle->setToolTip(m_session->showInspector() ? QStringLiteral("音源情報を閉じる")
+    m_inspectorToggle->setToolTip(m_layout->showInspector() ? QStringLiteral("音源情報を閉じる")
                                                              : QStringLiteral("音源情報を開く"));
 }
 
@@ -289,10 +284,10 @@ void ContentView::layoutColumns()
 {
     const int total = m_columns->width();
     const int height = m_columns->height();
-    const bool showsInspector = m_session->showInspector();
-    const bool showsSidebar = m_session->showPlaylistSidebar();
-    const double storedSidebar = m_session->playlistSidebarWidth();
-    const double storedList = m_session->audioListWidth();
+    const bool showsInspector = m_layout->showInspector();
+    const bool showsSidebar = m_layout->showPlaylistSidebar();
+    const double storedSidebar = m_layout->playlistSidebarWidth();
+    const double storedList = m_layout->audioListWidth();
     m_columnLayout = WorkspaceColumnLayout::compute(total, showsSidebar, showsInspector, storedSidebar, storedList,
                                                     m_inspectorWidth);
     const int inspectorWidth = int(std::lround(m_columnLayout.inspectorWidth));

@@ -24,12 +24,12 @@ class KeyboardControlFeedbackFlash;
 class PlaylistSidebarView;
 class PlayerAreaView;
 class WidthResizeDivider;
-class WorkspaceSessionState;
+class WorkspaceLayoutState;
 
 // The project window's content while a project is open: a toolbar over four columns — the
 // playlist sidebar (optional), the cue list, the player area and the inspector (optional). It
-// keeps the window's layout and lock switches (WorkspaceSessionState), copies them from each
-// project the store loads and writes every change back into the project.
+// keeps the window's layout (WorkspaceLayoutState), copies it from each project the store loads
+// and writes every change back into the project; the transport panel's locks are the show's.
 class ContentView : public QWidget {
     Q_OBJECT
 
@@ -39,7 +39,7 @@ public:
     explicit ContentView(ApplicationServices& services, QWidget* parent = nullptr);
     ~ContentView() override;
 
-    WorkspaceSessionState& sessionState() const { return *m_session; }
+    WorkspaceLayoutState& layoutState() const { return *m_layout; }
     PlayerAreaView* playerArea() const { return m_playerArea; }
     // Fills the player area with its header, waveform and transport panel; the transport's
     // buttons light from the window's keyboard feedback and its locks are the session's.
@@ -91,7 +91,7 @@ private:
     void showsSidebarChanged(bool animated);
 
     ApplicationServices& m_services;
-    WorkspaceSessionState* m_session;
+    WorkspaceLayoutState* m_layout;
     std::unique_ptr<InspectorMeterRule> m_meterRule;
     QToolBar* m_toolbar;
     QToolButton* m_sidebarToggle;
@@ -112,7 +112,7 @@ private:
     WaveformModel* m_waveform = nullptr;
     // 1 while the sidebar is fully in, 0 while it is out; in between during the slide.
     double m_sidebarReveal = 1;
-    // Set while the toolbar's toggle changes the session, so that the change slides.
+    // Set while the toolbar's toggle changes the layout, so that the change slides.
     bool m_isTogglingSidebar = false;
     // The width the operator gave the inspector, for as long as the window lives.
     double m_inspectorWidth = WorkspaceColumnLayout::inspectorIdealWidth;

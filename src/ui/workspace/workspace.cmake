@@ -16,5 +16,5 @@ target_sources(quorvel_ui_workspace PRIVATE
   workspace/WidthResizeDivider.cpp
   workspace/WidthResizeDrag.cpp
   workspace/WorkspaceColumnLayout.cpp
-  workspace/WorkspaceSessionState.cpp
+  workspace/WorkspaceLayoutState.cpp
 )

@@ -1,4 +1,4 @@
-#include "OperatorSession.h"
+#include "OperatorConsole.h"
 
 #include "AudioPlaybackController.h"
 #include "CueProjectStore.h"
@@ -15,19 +15,9 @@ namespace {
 // Who sent a command, as the remote command log names it.
 const QString pipeSender = QStringLiteral("stdin");
 
-QString statusWord(PlaybackStatus status)
-{
-    switch (status) {
-    case PlaybackStatus::playing: return QStringLiteral("playing");
-    case PlaybackStatus::paused: return QStringLiteral("paused");
-    case PlaybackStatus::stopped: break;
-    }
-    return QStringLiteral("stopped");
-}
-
 } // namespace
 
-OperatorSession::OperatorSession(PlaybackCommandCore& commands, QTextStream& out, QTextStream& err, QObject* parent)
+OperatorConsole::OperatorConsole(PlaybackCommandCore& commands, QTextStream& out, QTextStream& err, QObject* parent)
     : QObject(parent)
     , m_commands(commands)
     , m_store(commands.session().store())
@@ -40,12 +30,12 @@ OperatorSession::OperatorSession(PlaybackCommandCore& commands, QTextStream& out
     AudioPlaybackController& player = m_player;
     // Changes made by the player's own timers (the end of a cue, a repeat, a finished fade) are
     // reported once the change is complete, not half-way through it.
-    connect(&player, &AudioPlaybackController::playbackStatusChanged, this, &OperatorSession::reportSoon);
-    connect(&player, &AudioPlaybackController::currentCueIDChanged, this, &OperatorSession::reportSoon);
-    connect(&player, &AudioPlaybackController::errorTitleChanged, this, &OperatorSession::reportSoon);
+    connect(&player, &AudioPlaybackController::playbackStatusChanged, this, &OperatorConsole::reportSoon);
+    connect(&player, &AudioPlaybackController::currentCueIDChanged, this, &OperatorConsole::reportSoon);
+    connect(&player, &AudioPlaybackController::errorTitleChanged, this, &OperatorConsole::reportSoon);
 }
 
-OperatorSession::Outcome OperatorSession::handleLine(const QString& line)
+OperatorConsole::Outcome OperatorConsole::handleLine(const QString& line)
 {
     const QString command = line.trimmed();
     if (command.isEmpty())
@@ -67,7 +57,7 @@ OperatorSession::Outcome OperatorSession::handleLine(const QString& line)
     return Outcome::carryOn;
 }
 
-void OperatorSession::selectCue(const QString& argument)
+void OperatorConsole::selectCue(const QString& argument)
 {
     const QList<Cue>& cues = m_store.project().cues;
     bool isNumber = false;
@@ -81,7 +71,7 @@ void OperatorSession::selectCue(const QString& argument)
     }
 }
 
-QString OperatorSession::stateLine() const
+QString OperatorConsole::stateLine() const
 {
     int number = 0;
     QString name;
@@ -95,11 +85,11 @@ QString OperatorSession::stateLine() const
             }
         }
     }
-    return statusWord(m_player.playbackStatus()) + QLatin1Char(' ') + QString::number(number) + QLatin1Char(' ')
+    return playbackStatusRawValue(m_player.playbackStatus()) + QLatin1Char(' ') + QString::number(number) + QLatin1Char(' ')
         + name;
 }
 
-void OperatorSession::report()
+void OperatorConsole::report()
 {
     m_reportPending = false;
     if (m_player.errorTitle()) {
@@ -115,7 +105,7 @@ void OperatorSession::report()
     m_out.flush();
 }
 
-void OperatorSession::reportSoon()
+void OperatorConsole::reportSoon()
 {
     if (m_reportPending)
         return;

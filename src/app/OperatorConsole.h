@@ -21,13 +21,13 @@ class PlaybackCommandCore;
 // command core as the pipe's, so the GO guard and the remote command log see them. Whenever the playback
 // status or the loaded cue changes it writes one line, "<status> <cue number or 0> <cue name>";
 // playback errors go to the error stream as the player's title and message. Main thread only.
-class OperatorSession : public QObject {
+class OperatorConsole : public QObject {
     Q_OBJECT
 
 public:
     enum class Outcome { carryOn, quit };
 
-    OperatorSession(PlaybackCommandCore& commands, QTextStream& out, QTextStream& err, QObject* parent = nullptr);
+    OperatorConsole(PlaybackCommandCore& commands, QTextStream& out, QTextStream& err, QObject* parent = nullptr);
 
     // Runs one command and reports what it changed. Blank lines are ignored; an unknown command
     // or a bad cue number is reported on the error stream and changes nothing.
