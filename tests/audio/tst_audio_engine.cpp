@@ -457,10 +457,11 @@ private slots:
         m_engine->poll();
         QCOMPARE(finished.count(), 1);
 
-        // From the start again it plays and ends once more.
+        // From the start again it plays and ends once more (a block past its end, by when the
+        // decoder has surely marked it).
         player->setCurrentTime(0.2);
         QVERIFY(player->play());
-        (void)pull(stream(), 2400);
+        (void)pull(stream(), 2400 + 480);
         m_engine->poll();
         QCOMPARE(finished.count(), 2);
     }
