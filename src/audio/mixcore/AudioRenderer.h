@@ -17,11 +17,11 @@ public:
     // For streams that can still change sound they have handed over (a server that rewinds).
     // Whether changes wait to be applied; cheap, on the render thread.
     virtual bool hasQueuedChanges() const noexcept { return false; }
-    // Render thread: applies the waiting changes. When they can be heard at once (sound starts
-    // beside sound that plays on, or all sound stops), renders them over `queued` (the `frames`
-    // frames handed over last, which the stream then hands over again in their place) and returns
-    // true; otherwise leaves `queued` alone and returns false, and the changes are heard from the
-    // next render() on.
+    // Render thread: applies the waiting changes. When they change what is heard (a start, a stop,
+    // a pause, a jump, a volume), renders them over `queued` (the `frames` frames handed over
+    // last, which the stream then hands over again in their place) as if they had arrived at its
+    // first frame, and returns true; otherwise leaves `queued` alone and returns false, and the
+    // changes are heard from the next render() on.
     virtual bool renderChangesOver(float* queued, int frames, int channels) noexcept
     {
         (void)queued;
