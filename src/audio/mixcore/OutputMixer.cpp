@@ -144,10 +144,6 @@ bool OutputMixer::renderChangesOver(float* queued, int frames, int channels) noe
                 return &before[std::size_t(i)];
         return nullptr;
     };
-    const auto audibleInSpan = [&](const Voice* voice) {
-        const Before* was = stateBefore(voice);
-        return was && was->audible;
-    };
 
     // A playing voice let go here leaves the mix, and what it added to the span goes with it; one
     // whose sound ended by itself leaves its end to be heard.
@@ -186,7 +182,7 @@ bool OutputMixer::renderChangesOver(float* queued, int frames, int channels) noe
                 written = true;
             continue;
         }
-        if (audibleInSpan(voice)) {
+        if (was->audible) {
             if (!voice->isPlaying() && !jumped) {
                 if (!voice->canTakeBack(spanStart))
                     continue;  // it jumped within the span: its pause lands after the queued sound
